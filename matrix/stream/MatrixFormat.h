@@ -1,0 +1,15 @@
+#pragma once
+
+class TFeatureMatrix;
+class TStreamReader;
+class TStreamWriter;
+
+// The ".fmat" layout: a version Integer (1), then the user map. Every map is its entry count
+// followed, per entry, by the key String and the entry's subtree, down to the copies, whose
+// subtree is a replicate block (TReplicate). There is no magic number and no trailer.
+namespace MatrixFormat {
+void Write(TStreamWriter& Writer, const TFeatureMatrix& Matrix);
+// Clears Matrix and reads it. Each new map is added to its parent before its own entries are
+// read, so a read that fails part-way leaves everything read before the error in place.
+void Read(TStreamReader& Reader, TFeatureMatrix& Matrix);
+} // namespace MatrixFormat

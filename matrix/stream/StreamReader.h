@@ -1,0 +1,53 @@
+#pragma once
+
+#include "matrix/DataPoint.h"
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+class QIODevice;
+
+enum class TReadAhead {
+    // Take from the device exactly the bytes each item needs.
+    None,
+    // Take the device's bytes in large blocks; the unused rest is given back on destruction.
+    Block,
+};
+
+// Reads the file format's items (Integer, String, point) from a device, little-endian.
+// Block read-ahead is what makes loading a large study fast; on a sequential device, which cannot
+// give bytes back, the reader always takes exactly what it needs. The device ends up right after
+// the last item read either way.
+class TStreamReader
+{
+public:
+    TStreamReader(QIODevice& Device, TReadAhead Mode);
+    ~TStreamReader();
+    TStreamReader(const TStreamReader&) = delete;
+    TStreamReader& operator=(const TStreamReader&) = delete;
+
+    // Up to 4 bytes, missing high-order bytes zero; none at all raises "Stream Read Error".
+    qint32 ReadInteger();
+    // A length, then that many UTF-16 code units, cut to the whole units the stream still has.
+    // A missing or non-positive length gives the empty string.
+    QString ReadString();
+    // 12 bytes; bytes beyond the end of the stream read as zero.
+    TDataPoint ReadPoint();
+
+private:
+    // Makes up to Wanted bytes available and returns how many are (fewer only at the end).
+    qint64 Fill(qint64 Wanted);
+    qint64 Available() const { return Buffer.size() - Pos; }
+    // Moves up to Size available bytes into Target and returns how many it moved.
+    qint64 Take(void* Target, qint64 Size);
+    QString Intern(const QString& Name);
+
+    QIODevice& Device;
+    TReadAhead Mode;
+    QByteArray Buffer;
+    qsizetype Pos = 0;
+    bool Ended = false;
+    // A study repeats the same few names under every branch; handing out one shared copy of each
+    // keeps a loaded study close to the size of its file.
+    QSet<QString> Names;
+};

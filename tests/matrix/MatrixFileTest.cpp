@@ -1,0 +1,314 @@
+#include "matrix/Errors.h"
+#include "matrix/FeatureMatrix.h"
+#include "tests/matrix/FileBuilder.h"
+#include "tests/matrix/QtPrinters.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray Save(const TFeatureMatrix& Matrix)
+{
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Matrix.SaveToStream(Buffer);
+    return Bytes;
+}
+
+// Loads Bytes into Matrix; returns the error message, or nothing when the load succeeded.
+std::optional<std::string> Load(QByteArray Bytes, TFeatureMatrix& Matrix)
+{
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    try {
+        Matrix.LoadFromStream(Buffer);
+        return std::nullopt;
+    } catch (const EMatrixError& Error) {
+        return Error.what();
+    }
+}
+
+const QByteArray ExampleFile
+    = QByteArray::fromHex("01000000 01000000 0100000055 00 01000000 0100000053 00 01000000"
+                          "010000004D00 01000000 0100000041 00 01000000 0100000052 00"
+                          "01000000 01000000 0100000054 00 0000803F 0000003F 03000000");
+
+TFeatureMatrix ExampleMatrix()
+{
+    TFeatureMatrix Matrix;
+    Matrix.FindOrAddReplicate("U", "S", "M", "A", "R").Add("T", {1.0f, 0.5f, 3});
+    return Matrix;
+}
+
+TEST(MatrixFile, ExampleIsEightyBytesBothWays)
+{
+    ASSERT_EQ(ExampleFile.size(), 80);
+    EXPECT_EQ(Save(ExampleMatrix()).toHex(), ExampleFile.toHex());
+
+    TFeatureMatrix Loaded;
+    ASSERT_EQ(Load(ExampleFile, Loaded), std::nullopt);
+    EXPECT_EQ(Loaded.GetPoint("U", "S", "M", "A", "R", "T"), (TDataPoint {1.0f, 0.5f, 3}));
+    EXPECT_EQ(Save(Loaded), ExampleFile);
+}
+
+TEST(MatrixFile, EmptyMatrixIsVersionAndZero)
+{
+    EXPECT_EQ(Save(TFeatureMatrix()).toHex(), "0100000000000000");
+    TFeatureMatrix Loaded = ExampleMatrix();
+    Loaded.Title = "kept";
+    ASSERT_EQ(Load(QByteArray::fromHex("0100000000000000"), Loaded), std::nullopt);
+    EXPECT_TRUE(Loaded.IsEmpty());
+}
+
+TEST(MatrixFile, VersionsAndNegativeCountsAreNotActedOn)
+{
+    TFeatureMatrix Loaded;
+    ASSERT_EQ(Load(TFileBuilder().Int(7).Int(-3).Data, Loaded), std::nullopt);
+    EXPECT_TRUE(Loaded.IsEmpty());
+
+    QByteArray OddVersions = ExampleFile;
+    OddVersions[0] = 9;
+    OddVersions[54] = char(0xFF); // the replicate version
+    ASSERT_EQ(Load(OddVersions, Loaded), std::nullopt);
+    EXPECT_EQ(Loaded.GetPoint("U", "S", "M", "A", "R", "T").Count, 3);
+}
+
+// Every cut of the example either fails with "Stream Read Error" or (when only parts of the last
+// point are missing) loads with the missing bytes as zero. The partly read tree stays.
+TEST(MatrixFile, TruncatedFiles)
+{
+    struct TCase
+    {
+        int Size;
+        const char* Error;
+        qsizetype Users;
+    };
+    const std::vector<TCase> Cases = {
+        {0, "Stream Read Error", 0}, {4, "Stream Read Error", 0}, // ends right after the version
+        {6, "Stream Read Error", 1}, // count 1 from two bytes; the key reads as empty
+        {8, "Stream Read Error", 1}, // the user key reads as empty, its subject count fails
+        {14, "Stream Read Error", 1}, // the user is added before its subjects are read
+        {47, "Stream Read Error", 1}, // copy count from three bytes, then the replicate fails
+        {52, "Stream Read Error", 1}, // copy key cut to nothing, then the replicate fails
+        {58, "Stream Read Error", 1}, // replicate point count missing
+        {62, nullptr, 1}, // the time key reads as empty, the point as zero
+        {66, nullptr, 1}, // the time key's text is missing
+        {72, nullptr, 1}, // only Y present
+        {79, nullptr, 1}, // the high byte of Count missing
+    };
+    for (const TCase& Case : Cases) {
+        TFeatureMatrix Loaded;
+        const auto Error = Load(ExampleFile.left(Case.Size), Loaded);
+        EXPECT_EQ(Error, Case.Error ? std::optional<std::string>(Case.Error) : std::nullopt) << Case.Size;
+        EXPECT_EQ(Loaded.Count(), Case.Users) << Case.Size;
+    }
+}
+
+TEST(MatrixFile, PointCutShortReadsMissingBytesAsZero)
+{
+    TFeatureMatrix Loaded;
+    ASSERT_EQ(Load(ExampleFile.left(77), Loaded), std::nullopt);
+    EXPECT_EQ(Loaded.GetPoint("U", "S", "M", "A", "R", "T"), (TDataPoint {1.0f, 0.5f, 3}));
+    ASSERT_EQ(Load(ExampleFile.left(76), Loaded), std::nullopt);
+    EXPECT_EQ(Loaded.GetPoint("U", "S", "M", "A", "R", "T"), (TDataPoint {1.0f, 0.5f, 0}));
+
+    // Y and two bytes of Sigma (0x3F000000 little-endian: 00 00 | 00 3F).
+    ASSERT_EQ(Load(ExampleFile.left(74), Loaded), std::nullopt);
+    EXPECT_EQ(Loaded.GetPoint("U", "S", "M", "A", "R", "T"), (TDataPoint {1.0f, 0.0f, 0}));
+}
+
+TEST(MatrixFile, DuplicateKeysAtEveryLevel)
+{
+    const QString Time = "T";
+    const std::vector<std::pair<const char*, QByteArray>> Cases = {
+        {"user", TFileBuilder().Int(1).Int(2).Str("U").Int(0).Str("U").Int(0).Data},
+        {"subject", TFileBuilder().Int(1).Int(1).Str("U").Int(2).Str("S").Int(0).Str("S").Int(0).Data},
+        {"copy",
+            TFileBuilder()
+                .Int(1)
+                .Int(1)
+                .Str("U")
+                .Int(1)
+                .Str("S")
+                .Int(1)
+                .Str("M")
+                .Int(1)
+                .Str("A")
+                .Int(2)
+                .Str("R")
+                .Int(1)
+                .Int(0)
+                .Str("R")
+                .Int(1)
+                .Int(0)
+                .Data},
+        {"time",
+            TFileBuilder()
+                .Path("U", "S", "M", "A", "R")
+                .Int(1)
+                .Int(2)
+                .Str(Time)
+                .Point(1, 1, 1)
+                .Str(Time)
+                .Point(2, 2, 2)
+                .Data},
+    };
+    for (const auto& [Level, Bytes] : Cases) {
+        TFeatureMatrix Loaded;
+        EXPECT_EQ(Load(Bytes, Loaded), "Duplicates not allowed") << Level;
+        EXPECT_EQ(Loaded.Count(), 1) << Level;
+    }
+}
+
+TEST(MatrixFile, KeysKeepTheirLetterCase)
+{
+    TFeatureMatrix Matrix;
+    Matrix.FindOrAddReplicate("U", "S1", "M", "A", "rep1").Add("T", {1, 0, 1});
+    Matrix.FindOrAddReplicate("U", "s1", "M", "A", "Rep1").Add("T", {2, 0, 1});
+    TFeatureMatrix Loaded;
+    ASSERT_EQ(Load(Save(Matrix), Loaded), std::nullopt);
+    EXPECT_EQ(Loaded.GetPoint("U", "S1", "M", "A", "rep1", "T").Y, 1);
+    EXPECT_EQ(Loaded.GetPoint("U", "s1", "M", "A", "Rep1", "T").Y, 2);
+    EXPECT_EQ(Loaded.GetPoint("U", "S1", "M", "A", "Rep1", "T").Count, 0);
+}
+
+// A tree with maps large enough to use the index, empty maps, empty keys and odd floats comes
+// back byte for byte; bytes after the last block are not looked at.
+TEST(MatrixFile, RoundTripIsByteIdenticalAndIgnoresTrailingBytes)
+{
+    TFeatureMatrix Matrix;
+    for (int Sub = 40; Sub > 0; --Sub) {
+        for (int Time = 0; Time < 30; ++Time) {
+            Matrix.FindOrAddReplicate("Z", QString("S%1").arg(Sub), "MFI", "IL6", "1")
+                .Add(QString("Day %1").arg(Time * 7 % 30), {float(Sub) / 3, -0.0f, Time - 3});
+        }
+    }
+    Matrix.FindOrAdd("A").FindOrAdd("");
+    Matrix.FindOrAddReplicate("", "", "", "", "")
+        .Add("", {std::numeric_limits<float>::quiet_NaN(), 1e-45f, 0});
+    const QByteArray Bytes = Save(Matrix);
+
+    TFeatureMatrix Loaded;
+    ASSERT_EQ(Load(Bytes + "trailing garbage", Loaded), std::nullopt);
+    EXPECT_EQ(Save(Loaded), Bytes);
+    QStringList Users;
+    Loaded.GetUserList(Users);
+    EXPECT_EQ(Users, QStringList({"Z", "A", ""}));
+}
+
+TEST(MatrixFile, LoadingStopsRightAfterTheLastBlock)
+{
+    QByteArray Bytes = ExampleFile + "tail";
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    TFeatureMatrix Loaded;
+    Loaded.LoadFromStream(Buffer);
+    EXPECT_EQ(Buffer.pos(), 80);
+    EXPECT_EQ(Buffer.readAll(), "tail");
+}
+
+// A count of 2^31-1 in a short file must end at the end of the file, not run or allocate by it.
+TEST(MatrixFile, AbsurdCountsEndAtTheEndOfTheFile)
+{
+    const qint32 Huge = std::numeric_limits<qint32>::max();
+    const std::vector<std::pair<QByteArray, const char*>> Cases = {
+        {TFileBuilder().Int(1).Int(Huge).Data + QByteArray(92, 'x'), "Stream Read Error"},
+        {TFileBuilder().Int(1).Int(1).Str("U").Int(Huge).Str("S").Int(0).Str("T").Int(0).Data,
+            "Stream Read Error"},
+        {TFileBuilder().Path("U", "S", "M", "A", "R").Int(1).Int(Huge).Str("T").Point(1, 1, 1).Data,
+            "Duplicates not allowed"},
+        {TFileBuilder().Int(1).Int(1).Int(Huge).Data, "Stream Read Error"}, // a key 2^31-1 units long
+    };
+    for (const auto& [Bytes, Message] : Cases) {
+        TFeatureMatrix Loaded;
+        EXPECT_EQ(Load(Bytes, Loaded), Message) << Bytes.toHex().constData();
+    }
+}
+
+class MatrixFileOnDisk : public testing::Test
+{
+protected:
+    QString PathOf(const QString& Name) const { return Folder.filePath(Name); }
+    QTemporaryDir Folder;
+};
+
+TEST_F(MatrixFileOnDisk, SaveThenLoad)
+{
+    ExampleMatrix().SaveToFile(PathOf("a.fmat"));
+    QFile File(PathOf("a.fmat"));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), ExampleFile);
+
+    TFeatureMatrix Loaded;
+    Loaded.LoadFromFile(PathOf("a.fmat"));
+    EXPECT_EQ(Loaded.GetPoint("U", "S", "M", "A", "R", "T").Count, 3);
+}
+
+TEST_F(MatrixFileOnDisk, OpenErrorsNameTheFileAndTheReason)
+{
+    const std::vector<std::pair<QString, QString>> Cases = {
+        {PathOf("missing.fmat"), "No such file or directory"},
+        {Folder.path(), "file to open is a directory"},
+    };
+    for (const auto& [Path, Reason] : Cases) {
+        TFeatureMatrix Loaded;
+        try {
+            Loaded.LoadFromFile(Path);
+            ADD_FAILURE() << Path.toStdString();
+        } catch (const EFileError& Error) {
+            EXPECT_EQ(
+                QString::fromUtf8(Error.what()), QString("Cannot open file \"%1\". %2").arg(Path, Reason));
+        }
+    }
+}
+
+// Lowers the largest file this process may write, so a save fails part-way even for root.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t Bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        rlimit Lowered = Saved;
+        Lowered.rlim_cur = Bytes;
+        setrlimit(RLIMIT_FSIZE, &Lowered);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlimit Saved {};
+};
+
+TEST_F(MatrixFileOnDisk, FailedSaveLeavesThePreviousFile)
+{
+    const QString Target = PathOf("kept.fmat");
+    ExampleMatrix().SaveToFile(Target);
+
+    TFeatureMatrix Big;
+    for (int Index = 0; Index < 5000; ++Index)
+        Big.FindOrAddReplicate("U", "S", "M", "A", "R").Add(QString::number(Index), {1, 1, 1});
+    {
+        TFileSizeLimit Limit(4096);
+        EXPECT_THROW(Big.SaveToFile(Target), EMatrixError);
+    }
+    EXPECT_THROW(Big.SaveToFile(PathOf("none/x.fmat")), EFileError);
+
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.fmat"}));
+    QFile File(Target);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), ExampleFile);
+}
+
+} // namespace
