@@ -1,0 +1,116 @@
+#include "matrix/fmat/Arguments.h"
+
+#include <algorithm>
+
+namespace {
+
+struct TCommandForm
+{
+    QString Name;
+    qsizetype Positional;
+    QStringList Options;
+    QStringList Required;
+};
+
+const std::vector<TCommandForm>& CommandForms()
+{
+    static const std::vector<TCommandForm> Forms {
+        {"info", 1, {"--investigator", "--format"}, {}},
+        {"dump", 1, {}, {}},
+        {"import", 1, {"-o"}, {"-o"}},
+        {"generate", 0,
+            {"-o", "--investigators", "--subjects", "--data-types", "--analytes", "--copies", "--times",
+                "--seed"},
+            {"-o"}},
+    };
+    return Forms;
+}
+
+const TCommandForm& FormOf(const QString& Command)
+{
+    const auto& Forms = CommandForms();
+    const auto Form
+        = std::find_if(Forms.begin(), Forms.end(), [&](const TCommandForm& F) { return F.Name == Command; });
+    if (Form == Forms.end())
+        throw EUsageError(
+            Command.isEmpty() ? QStringLiteral("no command given") : "unknown command " + Command);
+    return *Form;
+}
+
+void AddOption(
+    TArguments& Parsed, const TCommandForm& Form, QString Name, const QStringList& Args, qsizetype& Index)
+{
+    QString Value;
+    const qsizetype Equals = Name.indexOf(u'=');
+    if (Equals >= 0) {
+        Value = Name.mid(Equals + 1);
+        Name.truncate(Equals);
+    } else if (Index + 1 < Args.size()) {
+        Value = Args[++Index];
+    } else {
+        throw EUsageError("option " + Name + " needs a value");
+    }
+    if (!Form.Options.contains(Name))
+        throw EUsageError("unknown option " + Name + " for " + Form.Name);
+    if (Parsed.Options.contains(Name))
+        throw EUsageError("option " + Name + " given twice");
+    Parsed.Options.insert(Name, Value);
+}
+
+} // namespace
+
+qint64 TArguments::IntegerOption(const QString& Name, qint64 Default, qint64 Min, qint64 Max) const
+{
+    if (!Options.contains(Name))
+        return Default;
+    bool Ok = false;
+    const qint64 Value = Options[Name].toLongLong(&Ok);
+    if (!Ok || Value < Min || Value > Max)
+        throw EUsageError(
+            QStringLiteral("%1 must be a whole number from %2 to %3").arg(Name).arg(Min).arg(Max));
+    return Value;
+}
+
+TArguments ParseArguments(const QStringList& Args)
+{
+    TArguments Parsed;
+    Parsed.Command = Args.value(0);
+    if (Parsed.Command == "--help" || Parsed.Command == "-h" || Parsed.Command == "help") {
+        Parsed.Command = "help";
+        return Parsed;
+    }
+    const TCommandForm& Form = FormOf(Parsed.Command);
+    for (qsizetype Index = 1; Index < Args.size(); ++Index) {
+        const QString& Arg = Args[Index];
+        if (Arg.startsWith(u'-') && Arg != "-")
+            AddOption(Parsed, Form, Arg, Args, Index);
+        else
+            Parsed.Positional.append(Arg);
+    }
+    if (Parsed.Positional.size() != Form.Positional) {
+        throw EUsageError(QStringLiteral("%1 takes %2 file argument(s), %3 given")
+                              .arg(Form.Name)
+                              .arg(Form.Positional)
+                              .arg(Parsed.Positional.size()));
+    }
+    for (const QString& Name : Form.Required) {
+        if (!Parsed.Options.contains(Name))
+            throw EUsageError(Form.Name + " needs " + Name);
+    }
+    return Parsed;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "usage: fmat info FILE [--investigator NAME] [--format text|tsv]\n"
+        "       fmat dump FILE\n"
+        "       fmat import INPUT -o OUTPUT.fmat\n"
+        "       fmat generate -o OUTPUT.fmat [--investigators N] [--subjects N] [--data-types N]\n"
+        "                     [--analytes N] [--copies N] [--times N] [--seed N]\n"
+        "\n"
+        "info      lists the names in a matrix file (tsv: one KIND<TAB>NAME line per name)\n"
+        "dump      prints one tab-separated line per point\n"
+        "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
+        "generate  writes a synthetic study, the same for the same options and seed\n");
+}

@@ -1,0 +1,185 @@
+#include "matrix/fmat/Commands.h"
+
+#include "matrix/Errors.h"
+#include "matrix/FeatureMatrix.h"
+#include "matrix/StudyGenerator.h"
+#include "matrix/table/TableDump.h"
+#include "matrix/table/TableImport.h"
+#include "matrix/table/TableText.h"
+#include <QFile>
+#include <cstdio>
+
+namespace {
+
+// Runs Step and names File in any matrix error it raises.
+template<class TStep> void OnFile(const QString& File, TStep&& Step)
+{
+    try {
+        Step();
+    } catch (const EMatrixError& Error) {
+        throw EToolError(File, Error.what());
+    }
+}
+
+QString DisplayName(const QString& File)
+{
+    return File == "-" ? QStringLiteral("<stdin>") : File;
+}
+
+void WriteOut(const QByteArray& Text)
+{
+    QFile Out;
+    Out.open(stdout, QIODevice::WriteOnly);
+    Out.write(Text);
+}
+
+TFeatureMatrix LoadMatrix(const QString& File)
+{
+    TFeatureMatrix Matrix;
+    OnFile(File, [&] { Matrix.LoadFromFile(File); });
+    return Matrix;
+}
+
+template<class TMap> qint64 PointsBelow(const TMap& Map)
+{
+    if constexpr (std::is_same_v<TMap, TReplicate>) {
+        return Map.Count();
+    } else {
+        qint64 Points = 0;
+        for (const auto& Entry : Map)
+            Points += PointsBelow(Entry.Value);
+        return Points;
+    }
+}
+
+// The names of one investigator as info shows them.
+struct TInfo
+{
+    QString User;
+    QStringList Subjects, Modes, Analytes, Copies, Times;
+    qint64 Points = 0;
+};
+
+TInfo Describe(const TFeatureMatrix& Matrix, const QString& User)
+{
+    TInfo Info;
+    Info.User = User;
+    Matrix.GetSubjectList(Info.Subjects, User);
+    Matrix.GetModeList(Info.Modes);
+    Matrix.GetAnalyteList(Info.Analytes);
+    Matrix.GetCopyList(Info.Copies, User);
+    Matrix.GetTimeList(Info.Times, User);
+    Info.Points = PointsBelow(Matrix.At(User));
+    return Info;
+}
+
+QByteArray TsvLines(const char* Kind, const QStringList& Names)
+{
+    QByteArray Text;
+    for (const QString& Name : Names)
+        Text += Kind + ('\t' + TableText::Escape(Name).toUtf8()) + '\n';
+    return Text;
+}
+
+QByteArray TextLine(const char* Title, const QStringList& Names)
+{
+    QStringList Escaped;
+    for (const QString& Name : Names)
+        Escaped.append(TableText::Escape(Name));
+    return QStringLiteral("%1 (%2): %3\n").arg(Title).arg(Names.size()).arg(Escaped.join(", ")).toUtf8();
+}
+
+QByteArray InfoAsTsv(const QStringList& Users, const std::optional<TInfo>& Info)
+{
+    QByteArray Text = TsvLines("investigator", Users);
+    if (Info) {
+        Text += TsvLines("subject", Info->Subjects) + TsvLines("data_type", Info->Modes)
+            + TsvLines("analyte", Info->Analytes) + TsvLines("copy", Info->Copies)
+            + TsvLines("time", Info->Times);
+    }
+    return Text;
+}
+
+QByteArray InfoAsText(
+    const TFeatureMatrix& Matrix, const QStringList& Users, const std::optional<TInfo>& Info)
+{
+    QByteArray Text = TextLine("Investigators", Users);
+    if (Info) {
+        Text += "Investigator " + TableText::Escape(Info->User).toUtf8() + ":\n  "
+            + TextLine("Subjects", Info->Subjects) + "  " + TextLine("Data types", Info->Modes) + "  "
+            + TextLine("Analytes", Info->Analytes) + "  " + TextLine("Copies", Info->Copies) + "  "
+            + TextLine("Time points", Info->Times) + "  Points: " + QByteArray::number(Info->Points) + '\n';
+    }
+    return Text + "Points in the file: " + QByteArray::number(PointsBelow(Matrix)) + '\n';
+}
+
+} // namespace
+
+int RunInfo(const TArguments& Args)
+{
+    const QString Format = Args.Option("--format", "text");
+    if (Format != "text" && Format != "tsv")
+        throw EUsageError("--format must be text or tsv");
+    const QString File = Args.Positional[0];
+    const TFeatureMatrix Matrix = LoadMatrix(File);
+    QStringList Users;
+    Matrix.GetUserList(Users);
+    std::optional<TInfo> Info;
+    if (Args.Options.contains("--investigator") || !Users.isEmpty())
+        OnFile(File, [&] { Info = Describe(Matrix, Args.Option("--investigator", Users.value(0))); });
+    WriteOut(Format == "tsv" ? InfoAsTsv(Users, Info) : InfoAsText(Matrix, Users, Info));
+    return 0;
+}
+
+int RunDump(const TArguments& Args)
+{
+    const QString File = Args.Positional[0];
+    const TFeatureMatrix Matrix = LoadMatrix(File);
+    QFile Out;
+    Out.open(stdout, QIODevice::WriteOnly);
+    OnFile("<stdout>", [&] { DumpTable(Matrix, Out); });
+    return 0;
+}
+
+// The whole table is read and checked before the output is written, so a bad line leaves the
+// output as it was.
+int RunImport(const TArguments& Args)
+{
+    const QString Input = Args.Positional[0];
+    const QString Output = Args.Option("-o");
+    QFile In(Input);
+    const bool Opened = Input == "-" ? In.open(stdin, QIODevice::ReadOnly) : In.open(QIODevice::ReadOnly);
+    if (!Opened)
+        throw EToolError(
+            Input, QStringLiteral("Cannot open file \"%1\". %2").arg(Input, In.errorString()).toStdString());
+    const QByteArray Text = In.readAll();
+    if (In.error() != QFileDevice::NoError)
+        throw EToolError(DisplayName(Input), In.errorString().toStdString());
+    TFeatureMatrix Matrix;
+    OnFile(DisplayName(Input), [&] { ImportTable(Text, Matrix); });
+    OnFile(Output, [&] { Matrix.SaveToFile(Output); });
+    return 0;
+}
+
+int RunGenerate(const TArguments& Args)
+{
+    const qint64 Limit = 100000;
+    TStudyShape Shape;
+    Shape.Investigators = int(Args.IntegerOption("--investigators", Shape.Investigators, 0, Limit));
+    Shape.Subjects = int(Args.IntegerOption("--subjects", Shape.Subjects, 0, Limit));
+    Shape.DataTypes = int(Args.IntegerOption("--data-types", Shape.DataTypes, 0, Limit));
+    Shape.Analytes = int(Args.IntegerOption("--analytes", Shape.Analytes, 0, Limit));
+    Shape.Copies = int(Args.IntegerOption("--copies", Shape.Copies, 0, Limit));
+    Shape.Times = int(Args.IntegerOption("--times", Shape.Times, 0, Limit));
+    Shape.Seed = quint64(Args.IntegerOption("--seed", 1, 0, std::numeric_limits<qint64>::max()));
+    const qint64 MaxPoints = 50'000'000;
+    if (Shape.PointCount() > MaxPoints)
+        throw EUsageError(QStringLiteral("a study of %1 points is too large (at most %2)")
+                              .arg(Shape.PointCount())
+                              .arg(MaxPoints));
+    const QString Output = Args.Option("-o");
+    TFeatureMatrix Matrix;
+    GenerateStudy(Shape, Matrix);
+    OnFile(Output, [&] { Matrix.SaveToFile(Output); });
+    return 0;
+}

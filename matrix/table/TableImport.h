@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+
+class TFeatureMatrix;
+
+// Reads a point table as DumpTable writes it, tab-separated with escapes or comma-separated with
+// RFC 4180 quoting (the header line tells which), into Matrix, which is cleared first. Maps are
+// created in the order their names first appear. A missing or extra column, a malformed number,
+// bad quoting or escaping and a point given twice raise ETableError naming the line.
+void ImportTable(const QByteArray& Text, TFeatureMatrix& Matrix);
