@@ -1,0 +1,205 @@
+#include "platform/HttpClient.h"
+
+#include <QEventLoop>
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+std::atomic<int> defaultTimeout {30000};
+
+// How often a caller's cancel check is polled while no data arrives.
+constexpr int cancelPollMs = 50;
+
+enum class TEnding {
+    Finished,
+    TimedOut,
+    Cancelled,
+    SinkFailed,
+};
+
+QString CharsetOf(const QByteArray& ContentType)
+{
+    for (const QByteArray& part : ContentType.split(';')) {
+        const QByteArray item = part.trimmed();
+        if (item.toLower().startsWith("charset="))
+            return QString::fromLatin1(item.mid(8)).remove('"').trimmed();
+    }
+    return {};
+}
+
+QString Decode(const QByteArray& Body, const QByteArray& ContentType)
+{
+    const QByteArray charset = CharsetOf(ContentType).toLatin1();
+    QStringDecoder decoder(charset.isEmpty() ? "UTF-8" : charset.constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(Body);
+}
+
+QNetworkRequest MakeRequest(const QString& Url)
+{
+    QNetworkRequest request {QUrl(Url)};
+    // A redirect is followed only within the same scheme, host and port: the update files must
+    // come from the server that was configured.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("QuiloViewer"));
+    return request;
+}
+
+} // namespace
+
+THttpClient::THttpClient()
+    : fManager(std::make_unique<QNetworkAccessManager>())
+    , fContext(std::make_unique<QObject>())
+    , fTimeout(defaultTimeout)
+{ }
+
+THttpClient::~THttpClient()
+{
+    std::lock_guard lock(fContextMutex);
+    fContext.reset();
+}
+
+int THttpClient::DefaultTimeout()
+{
+    return defaultTimeout;
+}
+
+void THttpClient::SetDefaultTimeout(int Ms)
+{
+    defaultTimeout = Ms;
+}
+
+void THttpClient::Abort()
+{
+    std::lock_guard lock(fContextMutex);
+    fAborted = true;
+    if (fContext)
+        QMetaObject::invokeMethod(
+            fContext.get(),
+            [this] {
+                if (fReply)
+                    fReply->abort();
+            },
+            Qt::QueuedConnection);
+}
+
+QString THttpClient::Get(const QString& Url)
+{
+    const TResponse response = Perform(Url, {}, {}, {});
+    return Decode(response.Body, response.ContentType);
+}
+
+QByteArray THttpClient::GetBytes(const QString& Url)
+{
+    return Perform(Url, {}, {}, {}).Body;
+}
+
+void THttpClient::GetToFile(
+    const QString& Url, QIODevice& File, const TProgress& OnProgress, const TCancelCheck& Cancelled)
+{
+    const auto write = [&File](const QByteArray& Chunk) {
+        if (File.write(Chunk) != Chunk.size())
+            throw EHttpError(File.errorString().toStdString());
+    };
+    Perform(Url, write, OnProgress, Cancelled);
+}
+
+THttpClient::TResponse THttpClient::Perform(
+    const QString& Url, const TSink& Sink, const TProgress& OnProgress, const TCancelCheck& Cancelled)
+{
+    if (fAborted)
+        throw EHttpCancelled("Transfer aborted");
+
+    std::unique_ptr<QNetworkReply> reply(fManager->get(MakeRequest(Url)));
+    fReply = reply.get();
+    // Abort() may have come between the check above and the assignment; its posted call then found
+    // no reply to stop.
+    if (fAborted)
+        reply->abort();
+
+    QEventLoop loop;
+    TEnding ending = TEnding::Finished;
+    QString sinkError;
+    const auto finish = [&](TEnding Why) {
+        ending = Why;
+        reply->abort();
+    };
+
+    QTimer stall;
+    stall.setSingleShot(true);
+    stall.setInterval(fTimeout);
+    QObject::connect(&stall, &QTimer::timeout, &loop, [&] { finish(TEnding::TimedOut); });
+
+    QTimer poll;
+    poll.setInterval(cancelPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (Cancelled())
+            finish(TEnding::Cancelled);
+    });
+
+    TResponse response;
+    const auto take = [&] {
+        if (!reply->isOpen())
+            return;
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty() || ending != TEnding::Finished)
+            return;
+        if (!Sink) {
+            response.Body += chunk;
+            return;
+        }
+        // An exception must not travel through the event loop: remember it and stop the transfer.
+        try {
+            Sink(chunk);
+        } catch (const std::exception& e) {
+            sinkError = QString::fromStdString(e.what());
+            finish(TEnding::SinkFailed);
+        }
+    };
+
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
+    QObject::connect(
+        reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 Received, qint64 Total) {
+            stall.start();
+            if (OnProgress && ending == TEnding::Finished)
+                OnProgress(Received, Total);
+        });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &stall, qOverload<>(&QTimer::start));
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
+    if (!reply->isFinished()) {
+        stall.start();
+        if (Cancelled)
+            poll.start();
+        loop.exec();
+    }
+    take();
+    fReply = nullptr;
+
+    if (fAborted)
+        throw EHttpCancelled("Transfer aborted");
+    switch (ending) {
+    case TEnding::Cancelled:
+        throw EHttpCancelled("Download cancelled");
+    case TEnding::TimedOut:
+        throw EHttpError(QStringLiteral("Connection timed out: %1").arg(Url).toStdString());
+    case TEnding::SinkFailed:
+        throw EHttpError(sinkError.toStdString());
+    case TEnding::Finished:
+        break;
+    }
+    if (reply->error() != QNetworkReply::NoError)
+        throw EHttpError(reply->errorString().toStdString());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300)
+        throw EHttpError(QStringLiteral("HTTP status %1 for %2").arg(status).arg(Url).toStdString());
+    response.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    return response;
+}
