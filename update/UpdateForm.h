@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QFile;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class THttpClient;
+
+// The modal offer of a newer release: its setup file name, the release notes, and "Yes" to download
+// the installer, check its signature, start it and end the program.
+class TUpdateForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The dialog results its buttons give.
+    static constexpr int mrCancel = 2;
+    static constexpr int mrNo = 7;
+
+    explicit TUpdateForm(QWidget* Owner = nullptr);
+
+    QPushButton* NoBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* YesBtn = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    QLabel* Label2 = nullptr;
+    bool CancelDownload = false;
+    // Ends the program once the installer runs; tests replace it.
+    std::function<void()> OnTerminate;
+
+    // Shows the dialog modally; always returns true and ends the silence of later checks.
+    bool Execute();
+    void FormShow();
+    void YesBtnClick();
+    void CancelBtnClick();
+
+    void done(int Result) override;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void CreateControls();
+    bool CreateSetupFile(const QString& Folder, QFile& File);
+    bool DownloadInto(THttpClient& Http, QFile& File);
+    bool SignatureVerified(THttpClient& Http, const QString& Target);
+    void Terminate();
+
+    bool fDownloading = false;
+};
+
+// $HOME, else $TMPDIR, + "/setup"; raises "Cannot find TEMP directory" when both are empty.
+QString SetupFolder();

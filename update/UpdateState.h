@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class TUpdateForm;
+
+// The update module's process-wide state. The worker writes the scan results; the GUI thread reads
+// them only after the worker has handed over to it, which orders the writes before the reads.
+struct TUpdateState
+{
+    QString BaseURL; // scheme and host, no trailing "/"
+    QString ProductFolder;
+    QString PlatformFolder;
+    QString CurrentVersion; // the running release, set by the main window before the check
+    QString SetupURL; // empty: no newer release
+    QString SetupName;
+    QString NotesURL;
+    QString NotesText;
+    bool SilentCheck = true; // while set, a check that finds nothing says nothing
+    bool UpdateRunning = false; // set by the first "Yes", never cleared
+    TUpdateForm* UpdateForm = nullptr; // the open update dialog, if any
+
+    QString ListingURL() const { return BaseURL + '/' + ProductFolder + '/' + PlatformFolder + '/'; }
+};
+
+TUpdateState& UpdateModule();
+
+// The update server's base URL: $QUILOVIEWER_UPDATE_URL when set (even empty), else the build's
+// QV_UPDATE_URL; trailing "/" removed. Empty means that no server is configured.
+QString ConfiguredUpdateURL();
+// The hex Ed25519 public key that signs installers: $QUILOVIEWER_UPDATE_KEY when set, else the
+// build's QV_UPDATE_PUBLIC_KEY.
+QString ConfiguredUpdateKey();
