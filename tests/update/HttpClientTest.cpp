@@ -1,0 +1,133 @@
+#include "platform/HttpClient.h"
+#include "tests/update/LocalServers.h"
+#include "tests/update/QtPrinters.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+class HttpClientTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<TListingServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override
+    {
+        if (!server->Valid())
+            GTEST_SKIP() << "python3 http.server is not available";
+    }
+    static std::unique_ptr<TListingServer> server;
+};
+
+std::unique_ptr<TListingServer> HttpClientTest::server;
+
+TEST_F(HttpClientTest, GetsTextBytesAndFiles)
+{
+    server->AddFile("notes.txt", "Fixed the \xc3\xa4 bug\n");
+    server->AddFile("big.bin", QByteArray(300000, 'b'));
+    THttpClient http;
+    EXPECT_EQ(http.Get(server->BaseURL() + "/notes.txt"), QString::fromUtf8("Fixed the \xc3\xa4 bug\n"));
+    EXPECT_EQ(http.GetBytes(server->BaseURL() + "/notes.txt").size(), 17);
+
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    qint64 lastReceived = 0;
+    qint64 lastTotal = 0;
+    http.GetToFile(server->BaseURL() + "/big.bin", file, [&](qint64 Received, qint64 Total) {
+        lastReceived = Received;
+        lastTotal = Total;
+    });
+    EXPECT_EQ(file.data(), QByteArray(300000, 'b'));
+    EXPECT_EQ(lastReceived, 300000);
+    EXPECT_EQ(lastTotal, 300000);
+}
+
+TEST_F(HttpClientTest, RaisesOnFailures)
+{
+    // The redirect target answers fine: only refusing to follow it makes the request fail.
+    const TCannedServer target("HTTP/1.0 200 OK\r\nContent-Length: 8\r\n\r\nfollowed");
+    const TCannedServer elsewhere(
+        QStringLiteral("HTTP/1.0 302 Found\r\nLocation: %1/x\r\nContent-Length: 0\r\n\r\n")
+            .arg(target.BaseURL())
+            .toLatin1());
+    const TCannedServer serverError("HTTP/1.0 500 Oops\r\nContent-Length: 2\r\n\r\nno");
+    const QString urls[] = {
+        server->BaseURL() + "/missing.txt",
+        QStringLiteral("http://127.0.0.1:%1/").arg(FreePort()),
+        elsewhere.BaseURL() + "/listing/",
+        serverError.BaseURL() + "/",
+    };
+    for (const QString& url : urls) {
+        THttpClient http;
+        EXPECT_THROW(http.Get(url), EHttpError) << url.toStdString();
+    }
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsOnTheSameServer)
+{
+    server->AddFile("folder/inside.txt", "inside");
+    THttpClient http;
+    // http.server redirects a folder without its trailing slash to the folder with it.
+    EXPECT_TRUE(http.Get(server->BaseURL() + "/folder").contains("inside.txt"));
+}
+
+TEST_F(HttpClientTest, StalledServerTimesOut)
+{
+    const TCannedServer silent;
+    THttpClient http;
+    http.SetTimeout(300);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(http.Get(silent.BaseURL() + "/"), EHttpError);
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+TEST_F(HttpClientTest, CancelCheckStopsDownloadAndKeepsPartialOutputOnly)
+{
+    const TCannedServer silent;
+    THttpClient http;
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    int polls = 0;
+    EXPECT_THROW(
+        http.GetToFile(silent.BaseURL() + "/", file, {}, [&] { return ++polls > 3; }), EHttpCancelled);
+    EXPECT_TRUE(file.data().isEmpty());
+    // A cancel check does not poison the client.
+    server->AddFile("after.txt", "ok");
+    EXPECT_EQ(http.Get(server->BaseURL() + "/after.txt"), "ok");
+}
+
+TEST_F(HttpClientTest, AbortFromAnotherThreadEndsTransferAndLaterOnes)
+{
+    const TCannedServer silent;
+    THttpClient http;
+    std::thread stopper([&http] {
+        QThread::msleep(200);
+        http.Abort();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(http.Get(silent.BaseURL() + "/"), EHttpCancelled);
+    EXPECT_LT(clock.elapsed(), 10000);
+    stopper.join();
+    EXPECT_THROW(http.Get(server->BaseURL() + "/"), EHttpCancelled);
+}
+
+TEST_F(HttpClientTest, WorksOnAWorkerThread)
+{
+    server->AddFile("worker.txt", "from a worker");
+    QString body;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        THttpClient http;
+        body = http.Get(server->BaseURL() + "/worker.txt");
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(20000));
+    EXPECT_EQ(body, "from a worker");
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "update/ScanListing.h"
+#include "platform/HttpClient.h"
+#include "support/MessageLog.h"
+#include "tests/update/LocalServers.h"
+#include "tests/update/QtPrinters.h"
+#include "update/UpdateState.h"
+
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TFiles = std::vector<std::pair<QString, QByteArray>>;
+
+QByteArray Links(const QStringList& Targets)
+{
+    QByteArray html = "<html><body><ul>\n";
+    for (const QString& target : Targets)
+        html += "<li><a href=\"" + target.toUtf8() + "\">" + target.toUtf8() + "</a></li>\n";
+    return html + "</ul></body></html>\n";
+}
+
+struct ScanCase
+{
+    const char* Name;
+    QString CurrentVersion;
+    TFiles Files; // in the listing folder; an index.html replaces the generated listing
+    QString SetupName; // empty: nothing offered
+    QString NotesFile; // empty: no notes URL
+    QString NotesText;
+    QStringList Logged;
+};
+
+class ScanListingTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<TListingServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override
+    {
+        if (!server->Valid())
+            GTEST_SKIP() << "python3 http.server is not available";
+        InitializeMessageLog();
+    }
+
+    // Serves Files under a folder of their own and points the update module at it.
+    static void Prepare(const QString& Folder, const QString& CurrentVersion, const TFiles& Files)
+    {
+        for (const auto& [name, contents] : Files)
+            server->AddFile(Folder + "/quiloviewer/win/64/" + name, contents);
+        TUpdateState& state = UpdateModule();
+        state = TUpdateState {};
+        state.BaseURL = server->BaseURL() + '/' + Folder;
+        state.ProductFolder = "quiloviewer";
+        state.PlatformFolder = "win/64";
+        state.CurrentVersion = CurrentVersion;
+        state.SetupURL = "stale";
+    }
+
+    static std::unique_ptr<TListingServer> server;
+};
+
+std::unique_ptr<TListingServer> ScanListingTest::server;
+
+TEST_F(ScanListingTest, FindsTheNewestSetupAndItsNotes)
+{
+    const QString notes = "QuiloViewer_Notes.txt";
+    const QStringList formatError = {"ERROR: Version Format Error (FYI)"};
+    const std::vector<ScanCase> cases = {
+        {"same over common pieces", "1.0", {{"QuiloViewer_Setup.1.0.2.exe", "x"}}, "", "", "", {}},
+        {"newer", "1.0", {{"QuiloViewer_Setup.1.1.exe", "x"}}, "QuiloViewer_Setup.1.1.exe", "", "", {}},
+        {"blanks around current version", " 1.0\t", {{"QuiloViewer_Setup.1.1.exe", "x"}},
+            "QuiloViewer_Setup.1.1.exe", "", "", {}},
+        {"1.1 then 1.10", "1.0", {{"QuiloViewer_Setup.1.1.exe", "x"}, {"QuiloViewer_Setup.1.10.exe", "x"}},
+            "QuiloViewer_Setup.1.10.exe", "", "", {}},
+        {"1.10 then 1.1", "1.0",
+            {{"index.html", Links({"QuiloViewer_Setup.1.10.exe", "QuiloViewer_Setup.1.1.exe"})}},
+            "QuiloViewer_Setup.1.10.exe", "", "", {}},
+        {"1.1.5 listed before 1.1 wins", "1.0",
+            {{"QuiloViewer_Setup.1.1.exe", "x"}, {"QuiloViewer_Setup.1.1.5.exe", "x"}},
+            "QuiloViewer_Setup.1.1.5.exe", "", "", {}},
+        {"1.1 listed before 1.1.5 wins", "1.0",
+            {{"index.html", Links({"QuiloViewer_Setup.1.1.exe", "QuiloViewer_Setup.1.1.5.exe"})}},
+            "QuiloViewer_Setup.1.1.exe", "", "", {}},
+        {"lower-case product name", "1.0", {{"quiloviewer_setup.1.1.exe", "x"}}, "quiloviewer_setup.1.1.exe",
+            "", "", {}},
+        {"underscore before the version", "1.5", {{"QuiloViewer_Setup_1.2.0.exe", "x"}},
+            "QuiloViewer_Setup_1.2.0.exe", "", "", {}},
+        {"notes found", "1.0", {{"QuiloViewer_Setup.1.1.exe", "x"}, {notes, "Faster charts"}},
+            "QuiloViewer_Setup.1.1.exe", notes, "Faster charts", {}},
+        {"notes missing", "1.0", {{"index.html", Links({"QuiloViewer_Setup.1.1.exe", notes})}},
+            "QuiloViewer_Setup.1.1.exe", notes, "No Release Notes", {}},
+        {"notes without a newer setup", "1.0", {{"QuiloViewer_Setup.1.0.exe", "x"}, {notes, "n"}}, "", "", "",
+            {}},
+        {"text file is never a setup", "1.0", {{"QuiloViewer_Setup.1.1.txt", "x"}}, "", "", "", {}},
+        {"first quoted value is the target", "1.0",
+            {{"index.html", "<a class=\"big\" href=\"QuiloViewer_Setup.1.1.exe\">get</a>"}}, "big", "", "",
+            {}},
+        {"setup link without numbers", "1.0", {{"QuiloViewer_Setup.exe", "x"}}, "", "", "", formatError},
+        {"empty listing", "1.0", {{"index.html", ""}}, "", "", "", {}},
+        {"dot-dot name", "1.0", {{"index.html", Links({"QuiloViewer_Setup.1.1..exe"})}}, "", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: QuiloViewer_Setup.1.1..exe"}},
+        {"path in name", "1.0", {{"index.html", Links({"../x/QuiloViewer_Setup.1.1.exe"})}}, "", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: ../x/QuiloViewer_Setup.1.1.exe"}},
+        {"backslash in name", "1.0", {{"index.html", Links({"x\\QuiloViewer_Setup.1.1.exe"})}}, "", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: x\\QuiloViewer_Setup.1.1.exe"}},
+        {"hidden name", "1.0", {{"index.html", Links({".QuiloViewer_Setup.1.1.exe"})}}, "", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: .QuiloViewer_Setup.1.1.exe"}},
+        {"control character in name", "1.0", {{"index.html", Links({"QuiloViewer_Setup\x01.1.1.exe"})}}, "",
+            "", "", {"ERROR: Unsafe Setup Name Ignored: QuiloViewer_Setup\x01.1.1.exe"}},
+    };
+    int folder = 0;
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QStringLiteral("case%1").arg(++folder);
+        Prepare(name, c.CurrentVersion, c.Files);
+        InitializeMessageLog();
+        THttpClient http;
+        ScanListing(http);
+        const TUpdateState& state = UpdateModule();
+        const QString listing = state.ListingURL();
+        EXPECT_EQ(state.SetupURL, c.SetupName.isEmpty() ? QString() : listing + c.SetupName);
+        if (!c.SetupName.isEmpty()) {
+            EXPECT_EQ(state.SetupName, c.SetupName);
+        }
+        EXPECT_EQ(state.NotesURL, c.NotesFile.isEmpty() ? QString() : listing + c.NotesFile);
+        EXPECT_EQ(state.NotesText, c.NotesText);
+        EXPECT_EQ(MessageLog(), c.Logged);
+    }
+}
+
+TEST_F(ScanListingTest, ListingWithErrorStatusRaises)
+{
+    Prepare("nowhere", "1.0", {});
+    THttpClient http;
+    EXPECT_THROW(ScanListing(http), EHttpError);
+    EXPECT_TRUE(UpdateModule().SetupURL.isEmpty());
+}
+
+TEST_F(ScanListingTest, VersionPastThirtyTwoBitsEndsTheScan)
+{
+    Prepare("huge", "1.0", {{"QuiloViewer_Setup.99999999999.exe", "x"}});
+    THttpClient http;
+    EXPECT_THROW(ScanListing(http), std::exception);
+}
+
+} // namespace
