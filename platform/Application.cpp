@@ -13,15 +13,9 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event)
     return RunShowingErrors([&] { return QApplication::notify(Receiver, Event); });
 }
 
-bool TApplication::RunShowingErrors(const std::function<bool()>& Handler)
+void TApplication::ShowError(const std::exception_ptr& Error)
 {
-    // Catching everything is the point: an event handler's failure is reported, not fatal.
-    try {
-        return Handler();
-    } catch (...) {
-        DialogService().ShowMessage(ErrorMessage(std::current_exception()));
-    }
-    return false;
+    DialogService().ShowMessage(ErrorMessage(Error));
 }
 
 QString ErrorMessage(const std::exception_ptr& Error)

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <exception>
-#include <functional>
 
 // The program's application object. An exception that leaves an event handler is not fatal: its
 // message is shown through the dialog service and the event loop goes on.
@@ -17,7 +16,19 @@ public:
 
     // Runs Handler and shows the message of any exception it raises; returns Handler's result, or
     // false after an exception.
-    static bool RunShowingErrors(const std::function<bool()>& Handler);
+    template<typename Handler> static bool RunShowingErrors(Handler&& Action)
+    {
+        // Catching everything is the point: a handler's failure is reported, not fatal.
+        try {
+            return Action();
+        } catch (...) {
+            ShowError(std::current_exception());
+        }
+        return false;
+    }
+
+    // Shows the message of Error through the dialog service.
+    static void ShowError(const std::exception_ptr& Error);
 };
 
 // The message of an exception as the user sees it.
