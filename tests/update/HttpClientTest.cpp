@@ -86,7 +86,7 @@ TEST_F(HttpClientTest, StalledServerTimesOut)
     EXPECT_LT(clock.elapsed(), 10000);
 }
 
-TEST_F(HttpClientTest, CancelCheckStopsDownloadAndKeepsPartialOutputOnly)
+TEST_F(HttpClientTest, CancelCheckStopsTheTransferButNotTheClient)
 {
     const TCannedServer silent;
     THttpClient http;
