@@ -17,8 +17,8 @@ int main(int argc, char** argv)
     const QByteArray root = home.path().toUtf8();
     for (const char* folder : {"/config", "/data", "/tmp", "/runtime"})
         QDir().mkpath(home.path() + QLatin1String(folder));
-    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                              | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", root);
     qputenv("XDG_CONFIG_HOME", root + "/config");
     qputenv("XDG_DATA_HOME", root + "/data");
