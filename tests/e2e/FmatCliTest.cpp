@@ -1,0 +1,242 @@
+#include "tests/e2e/RunProcess.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Fmat = QStringLiteral(QV_BIN_DIR "/fmat");
+const QString Demo = QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat");
+
+QByteArray ReadFile(const QString& Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& Path, const QByteArray& Bytes)
+{
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+}
+
+class FmatCli : public testing::Test
+{
+protected:
+    QString PathOf(const QString& Name) const { return Folder.filePath(Name); }
+
+    TProcessResult Run(const QStringList& Args, const QByteArray& Input = {}) const
+    {
+        return RunProcess(Fmat, Args, Input);
+    }
+
+    // A small study with names that need escaping, made through import itself.
+    QString TrickyStudy()
+    {
+        const QString Path = PathOf("tricky.fmat");
+        const TProcessResult Result = Run({"import", "-", "-o", Path}, TrickyTable);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+        return Path;
+    }
+
+    const QByteArray TrickyTable
+        = "investigator\tsubject\tdata_type\tanalyte\tcopy\ttime\ty\tsigma\tcount\n"
+          "Lee\\tKim\tS10\tMFI\tIL6\trep\\\\1\tDay 1\t0.1\t1e-45\t3\n"
+          "Lee\\tKim\tS2\tMFI\tIL6\trep\\\\1\tBaseline\t-0\t2.5\t-1\n"
+          "Lee\\tKim\tS2\tMFI\tIL6\trep\\\\1\tline\\nbreak\\r\tnan\t3.4028235e+38\t0\n"
+          "Ng\tS1\tMFI\tTNF\t1\tDay 3\t12\t1\t40\n";
+
+    QTemporaryDir Folder;
+};
+
+TEST_F(FmatCli, InfoAsTextAndTsv)
+{
+    const QString File = TrickyStudy();
+    TProcessResult Result = Run({"info", File, "--format", "tsv"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    EXPECT_EQ(Result.Out,
+        "investigator\tLee\\tKim\n"
+        "investigator\tNg\n"
+        "subject\tS2\n"
+        "subject\tS10\n"
+        "data_type\tMFI\n"
+        "analyte\tIL6\n"
+        "analyte\tTNF\n"
+        "copy\trep\\\\1\n"
+        "time\tBaseline\n"
+        "time\tDay 1\n"
+        "time\tline\\nbreak\\r\n");
+
+    Result = Run({"info", File, "--investigator=Ng", "--format=tsv"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    EXPECT_TRUE(Result.Out.endsWith(
+        "subject\tS1\ndata_type\tMFI\nanalyte\tIL6\nanalyte\tTNF\ncopy\t1\ntime\tDay 3\n"))
+        << Result.Out.constData();
+
+    Result = Run({"info", Demo});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    EXPECT_TRUE(Result.Out.startsWith("Investigators (3): Alvarez, Brandt, Chen\nInvestigator Alvarez:\n"
+                                      "  Subjects (12): S1, S2, S3, S4, S5, S6, S7, S8, S9, S10, S11, S12\n"
+                                      "  Data types (2): MFI, Concentration\n"
+                                      "  Analytes (4): IL6, TNF, IL8, IL10\n"
+                                      "  Copies (3): 1, 2, 3\n"
+                                      "  Time points (6): Baseline, Day 1, Day 3, Day 7, Day 14, Day 28\n"))
+        << Result.Out.constData();
+}
+
+TEST_F(FmatCli, DumpPrintsEveryPointEscaped)
+{
+    const TProcessResult Result = Run({"dump", TrickyStudy()});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    EXPECT_EQ(Result.Out, TrickyTable);
+}
+
+TEST_F(FmatCli, DumpThenImportIsByteIdentical)
+{
+    const TProcessResult Dumped = Run({"dump", Demo});
+    ASSERT_EQ(Dumped.ExitCode, 0) << Dumped.Err.constData();
+    EXPECT_EQ(Dumped.Out, ReadFile(QV_SOURCE_DIR "/examples/demo.tsv"));
+
+    const QString Copy = PathOf("copy.fmat");
+    WriteFile(PathOf("demo.tsv"), Dumped.Out);
+    const TProcessResult Imported = Run({"import", PathOf("demo.tsv"), "-o", Copy});
+    ASSERT_EQ(Imported.ExitCode, 0) << Imported.Err.constData();
+    EXPECT_EQ(ReadFile(Copy), ReadFile(Demo));
+}
+
+TEST_F(FmatCli, ImportCommaSeparated)
+{
+    const QByteArray Csv = "investigator,subject,data_type,analyte,copy,time,y,sigma,count\r\n"
+                           "\"Lee\tKim\",S10,MFI,IL6,\"rep\\1\",Day 1,0.1,1e-45,3\r\n"
+                           "\"Lee\tKim\",S2,MFI,IL6,\"rep\\1\",Baseline,-0,2.5,-1\r\n"
+                           "\"Lee\tKim\",S2,MFI,IL6,\"rep\\1\",\"line\nbreak\r\",nan,3.4028235e+38,0\r\n"
+                           "Ng,S1,MFI,TNF,1,Day 3,12,1,40\r\n";
+    WriteFile(PathOf("t.csv"), Csv);
+    const TProcessResult Result = Run({"import", PathOf("t.csv"), "-o", PathOf("csv.fmat")});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    EXPECT_EQ(ReadFile(PathOf("csv.fmat")), ReadFile(TrickyStudy()));
+}
+
+TEST_F(FmatCli, BadImportNamesTheLineAndLeavesTheOutput)
+{
+    const QByteArray Header = "investigator\tsubject\tdata_type\tanalyte\tcopy\ttime\ty\tsigma\tcount\n";
+    const QByteArray Row = "U\tS\tM\tA\tR\tT\t1\t2\t3\n";
+    const std::vector<std::pair<QByteArray, QByteArray>> Cases = {
+        {Header + Row + Row, "fmat: <stdin>: line 3: repeated point\n"},
+        {Header + "U\tS\tM\tA\tR\tT\t1\t2\n", "fmat: <stdin>: line 2: expected 9 columns, found 8\n"},
+        {Header + "U\tS\tM\tA\tR\tT\t1,5\t2\t3\n",
+            "fmat: <stdin>: line 2: malformed number \"1,5\" in column y\n"},
+        {"investigator,subject,data_type,analyte,copy,time,y,sigma,count\n\"U,S,M,A,R,T,1,2,3\n",
+            "fmat: <stdin>: line 2: quoted field not closed\n"},
+    };
+    const QString Output = PathOf("out.fmat");
+    WriteFile(Output, "previous");
+    for (const auto& [Input, Message] : Cases) {
+        const TProcessResult Result = Run({"import", "-", "-o", Output}, Input);
+        EXPECT_EQ(Result.ExitCode, 1);
+        EXPECT_EQ(Result.Err, Message);
+        EXPECT_EQ(ReadFile(Output), "previous");
+    }
+    const TProcessResult Missing = Run({"import", PathOf("none.tsv"), "-o", PathOf("new.fmat")});
+    EXPECT_EQ(Missing.ExitCode, 1);
+    EXPECT_FALSE(QFile::exists(PathOf("new.fmat")));
+}
+
+TEST_F(FmatCli, FileErrors)
+{
+    WriteFile(PathOf("empty.fmat"), "");
+    WriteFile(PathOf("damaged.fmat"), ReadFile(Demo).left(20));
+    const QByteArray Duplicated
+        = QByteArray::fromHex("01000000 02000000 01000000 5500 00000000 01000000 5500 00000000");
+    WriteFile(PathOf("twice.fmat"), Duplicated);
+    struct TCase
+    {
+        QStringList Args;
+        QString Message;
+    };
+    const std::vector<TCase> Cases = {
+        {{"info", PathOf("none.fmat")},
+            QString("fmat: %1: Cannot open file \"%1\". No such file or directory\n")
+                .arg(PathOf("none.fmat"))},
+        {{"dump", Folder.path()},
+            QString("fmat: %1: Cannot open file \"%1\". file to open is a directory\n").arg(Folder.path())},
+        {{"info", PathOf("empty.fmat")}, QString("fmat: %1: Stream Read Error\n").arg(PathOf("empty.fmat"))},
+        {{"dump", PathOf("damaged.fmat")},
+            QString("fmat: %1: Stream Read Error\n").arg(PathOf("damaged.fmat"))},
+        {{"info", PathOf("twice.fmat")},
+            QString("fmat: %1: Duplicates not allowed\n").arg(PathOf("twice.fmat"))},
+        {{"info", Demo, "--investigator", "Nobody"}, QString("fmat: %1: Item not found\n").arg(Demo)},
+    };
+    for (const TCase& Case : Cases) {
+        const TProcessResult Result = Run(Case.Args);
+        EXPECT_EQ(Result.ExitCode, 1) << Case.Args.join(' ').toStdString();
+        EXPECT_EQ(Result.Err.toStdString(), Case.Message.toStdString());
+        EXPECT_TRUE(Result.Out.isEmpty());
+    }
+}
+
+// Root reads every file whatever its mode, so the case only means something for other users.
+TEST_F(FmatCli, UnreadableFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root";
+    const QString Path = PathOf("locked.fmat");
+    ASSERT_TRUE(QFile::copy(Demo, Path));
+    QFile::setPermissions(Path, QFileDevice::WriteOwner);
+    const TProcessResult Result = Run({"info", Path});
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Err.toStdString(),
+        QString("fmat: %1: Cannot open file \"%1\". Permission denied\n").arg(Path).toStdString());
+}
+
+TEST_F(FmatCli, UsageErrorsExitWithTwo)
+{
+    const std::vector<QStringList> Cases = {
+        {},
+        {"frobnicate"},
+        {"info"},
+        {"info", "a.fmat", "b.fmat"},
+        {"info", Demo, "--format", "xml"},
+        {"info", Demo, "--colour", "red"},
+        {"info", Demo, "--investigator"},
+        {"dump", Demo, "--format", "tsv"},
+        {"import", "in.tsv"},
+        {"generate"},
+        {"generate", "-o", "x.fmat", "--subjects", "many"},
+        {"generate", "-o", "x.fmat", "--subjects", "-1"},
+        {"generate", "-o", "x.fmat", "--subjects", "5", "--subjects", "6"},
+        {"generate", "-o", "x.fmat", "--subjects", "100000", "--analytes", "100000"},
+    };
+    for (const QStringList& Args : Cases) {
+        const TProcessResult Result = Run(Args);
+        EXPECT_EQ(Result.ExitCode, 2) << Args.join(' ').toStdString();
+        EXPECT_TRUE(Result.Err.startsWith("fmat: ")) << Result.Err.constData();
+        EXPECT_TRUE(Result.Err.contains("usage: fmat info FILE")) << Result.Err.constData();
+    }
+    const TProcessResult Help = Run({"--help"});
+    EXPECT_EQ(Help.ExitCode, 0);
+    EXPECT_TRUE(Help.Out.startsWith("usage: fmat"));
+}
+
+TEST_F(FmatCli, GenerateIsDeterministicForASeed)
+{
+    const QStringList Shape {"--investigators", "2", "--subjects", "5", "--data-types", "2", "--analytes",
+        "3", "--copies", "2", "--times", "4"};
+    for (const QString Name : {"a", "b", "c"}) {
+        const QString Seed = Name == "c" ? "8" : "7";
+        const TProcessResult Result
+            = Run(QStringList {"generate", "-o", PathOf(Name + ".fmat"), "--seed", Seed} + Shape);
+        ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    }
+    const QByteArray A = ReadFile(PathOf("a.fmat"));
+    EXPECT_EQ(A, ReadFile(PathOf("b.fmat")));
+    EXPECT_NE(A, ReadFile(PathOf("c.fmat")));
+
+    const TProcessResult Dumped = Run({"dump", PathOf("a.fmat")});
+    EXPECT_EQ(Dumped.Out.count('\n'), 1 + 2 * 5 * 2 * 3 * 2 * 4);
+}
+
+} // namespace
