@@ -1,0 +1,433 @@
+#include "chart/HxChart.h"
+
+#include "chart/axes/HxHorAxes.h"
+#include "chart/axes/HxVertAxes.h"
+#include "platform/Round.h"
+
+#include <algorithm>
+#include <cmath>
+
+THxChart::THxChart(QWidget* AOwner)
+    : TPaintBox(AOwner)
+    , SerBitmap(std::make_unique<TBitmap>())
+    , ToolBitmap(std::make_unique<TBitmap>())
+    , Buffer(std::make_unique<TBitmap>())
+{
+    Categories.SetSorted(true);
+    Categories.Duplicates = TDuplicates::dupIgnore;
+    Tools.OnBeforeClear = [this](THxToolList* sender) { ToolsBeforeClear(sender); };
+    SetXAutoScale(true);
+    SetYAutoScale(true);
+    MinX = 0;
+    MaxX = 1;
+    MinY = 0;
+    MaxY = 1;
+    XAxes = std::make_unique<THxHorAxes>(this);
+    YAxes = std::make_unique<THxVertAxes>(this);
+    MarkSize = 6;
+    SetDotSize(1);
+    // The chart paints every pixel of itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+THxChart::~THxChart()
+{
+    Tools.Clear();
+    Tools.OnBeforeClear = nullptr;
+    MouseControls.Clear();
+    Series.Clear();
+    SerBitmap.reset();
+    ToolBitmap.reset();
+    Buffer.reset();
+    XAxes.reset();
+    YAxes.reset();
+    ColorTable.reset();
+    Categories.Clear();
+}
+
+void THxChart::ToolsBeforeClear(THxToolList*)
+{
+    MouseCaptureControl = nullptr;
+    MouseControls.Clear();
+}
+
+void THxChart::ForgetObject(THxCommon* object)
+{
+    if (MouseCaptureControl == object)
+        MouseCaptureControl = nullptr;
+    for (int i = MouseControls.Count() - 1; i >= 0; --i)
+        if (static_cast<THxCommon*>(MouseControls[i]) == object)
+            MouseControls.Delete(i);
+    for (int i = Series.Count() - 1; i >= 0; --i)
+        if (static_cast<THxCommon*>(Series[i]) == object)
+            Series.Extract(Series[i]);
+    for (int i = Tools.Count() - 1; i >= 0; --i)
+        if (static_cast<THxCommon*>(Tools[i]) == object)
+            Tools.Extract(Tools[i]);
+}
+
+// Value/pixel mapping. x snaps to whole pixels, y does not; MinX maps to pixel 0 and MaxX to
+// Width - 1, MaxY to the top row and MinY to the bottom row. Nothing clamps.
+
+float THxChart::XValueToBitmap(double X) const
+{
+    const double min = MinX, max = MaxX;
+    if (min == max)
+        return static_cast<float>(SerBitmap->Width() / 2);
+    return static_cast<float>(Round((X - min) / (max - min) * (SerBitmap->Width() - 1)));
+}
+
+float THxChart::XValueToScreen(double X) const
+{
+    return static_cast<float>(static_cast<double>(XValueToBitmap(X)) + fPanelRect.Left);
+}
+
+double THxChart::XValueToBitmapF(double X) const
+{
+    const double min = MinX, max = MaxX;
+    if (min == max)
+        return SerBitmap->Width() / 2;
+    return (X - min) / (max - min) * (SerBitmap->Width() - 1);
+}
+
+double THxChart::XValueToScreenF(double X) const
+{
+    return XValueToBitmapF(X) + fPanelRect.Left;
+}
+
+double THxChart::XScreenToValue(float X) const
+{
+    return XScreenToValueF(X);
+}
+
+double THxChart::XScreenToValueF(double X) const
+{
+    const int w = SerBitmap->Width();
+    if (w < 2)
+        return 0;
+    const double min = MinX, max = MaxX;
+    return min + (max - min) * (X - fPanelRect.Left) / (w - 1);
+}
+
+float THxChart::YValueToBitmap(double Y) const
+{
+    return static_cast<float>(YValueToBitmapF(Y));
+}
+
+float THxChart::YValueToScreen(double Y) const
+{
+    return static_cast<float>(YValueToBitmapF(Y) + fPanelRect.Top);
+}
+
+double THxChart::YValueToBitmapF(double Y) const
+{
+    const double min = MinY, max = MaxY;
+    if (min == max)
+        return SerBitmap->Height() / 2.0;
+    return (1 - (Y - min) / (max - min)) * (SerBitmap->Height() - 1);
+}
+
+double THxChart::YValueToScreenF(double Y) const
+{
+    return YValueToBitmapF(Y) + fPanelRect.Top;
+}
+
+double THxChart::YScreenToValue(float Y) const
+{
+    return YScreenToValueF(Y);
+}
+
+double THxChart::YScreenToValueF(double Y) const
+{
+    const int h = SerBitmap->Height();
+    if (h < 2)
+        return 0;
+    const double min = MinY, max = MaxY;
+    return min + (max - min) * (1 - (Y - fPanelRect.Top) / (h - 1));
+}
+
+void THxChart::SetXRangeFromScreen(float A, float B)
+{
+    const double lo = XScreenToValue(std::min(A, B));
+    const double hi = XScreenToValue(std::max(A, B));
+    MinX = static_cast<float>(lo);
+    MaxX = static_cast<float>(hi);
+}
+
+// The lower screen position is the smaller value.
+void THxChart::SetYRangeFromScreen(float A, float B)
+{
+    const double lo = YScreenToValue(std::max(A, B));
+    const double hi = YScreenToValue(std::min(A, B));
+    MinY = static_cast<float>(lo);
+    MaxY = static_cast<float>(hi);
+}
+
+// The data extent: the series' cached extents and the extents of the tools that take part in
+// automatic scaling. With no series the running value starts at 0, so a chart with tools only
+// always includes 0. A categorical x axis spans its categories.
+
+float THxChart::MinXVal() const
+{
+    if (Categorical())
+        return 0;
+    float v = Series.Empty() ? 0.0f : Series.First()->MinXVal;
+    for (const THxSeries* s : Series)
+        v = std::min(v, s->MinXVal);
+    for (THxTool* t : Tools)
+        if (t->HasX && t->AutoScale)
+            v = std::min(v, t->MinXVal());
+    return v;
+}
+
+float THxChart::MaxXVal() const
+{
+    if (Categorical())
+        return static_cast<float>(Categories.Count() - 1);
+    float v = Series.Empty() ? 0.0f : Series.First()->MaxXVal;
+    for (const THxSeries* s : Series)
+        v = std::max(v, s->MaxXVal);
+    for (THxTool* t : Tools)
+        if (t->HasX && t->AutoScale)
+            v = std::max(v, t->MaxXVal());
+    return v;
+}
+
+float THxChart::MinYVal() const
+{
+    float v = Series.Empty() ? 0.0f : Series.First()->MinYVal;
+    for (const THxSeries* s : Series)
+        v = std::min(v, s->MinYVal);
+    for (THxTool* t : Tools)
+        if (t->HasY && t->AutoScale)
+            v = std::min(v, t->MinYVal());
+    return v;
+}
+
+float THxChart::MaxYVal() const
+{
+    float v = Series.Empty() ? 0.0f : Series.First()->MaxYVal;
+    for (const THxSeries* s : Series)
+        v = std::max(v, s->MaxYVal);
+    for (THxTool* t : Tools)
+        if (t->HasY && t->AutoScale)
+            v = std::max(v, t->MaxYVal());
+    return v;
+}
+
+// No padding and no nice rounding: the range is the exact extent, and only a degenerate range
+// is widened by 1 on each side.
+void THxChart::SetXAutoScale(bool Value)
+{
+    fXAutoscale = Value;
+    if (Value || !(MinX < MaxX)) {
+        MinX = XMinMan ? MinXMan : MinXVal();
+        MaxX = XMaxMan ? MaxXMan : MaxXVal();
+    }
+    if (MinX == MaxX) {
+        MinX = MinX - 1;
+        MaxX = MaxX + 1;
+    }
+}
+
+// Unlike x, an inverted y range is kept; only an empty one is recomputed.
+void THxChart::SetYAutoScale(bool Value)
+{
+    fYAutoscale = Value;
+    if (Value || MinY == MaxY) {
+        MinY = YMinMan ? MinYMan : MinYVal();
+        MaxY = YMaxMan ? MaxYMan : MaxYVal();
+    }
+    if (MinY == MaxY) {
+        MinY = MinY - 1;
+        MaxY = MaxY + 1;
+    }
+}
+
+void THxChart::Reset()
+{
+    MinX = MinXVal();
+    MaxX = MaxXVal();
+    if (MinX == MaxX) {
+        if (MaxX > 0) {
+            MinX = 0;
+        } else if (MinX < 0) {
+            MaxX = 0;
+        } else {
+            MinX = 0.1f;
+            MaxX = 1;
+        }
+    }
+    MinY = MinYVal();
+    MaxY = MaxYVal();
+    if (MinY == MaxY) {
+        if (MaxY > 0) {
+            MinY = 0;
+        } else if (MinY < 0) {
+            MaxY = 0;
+        } else {
+            MinY = 0;
+            MaxY = 1;
+        }
+    }
+}
+
+TRectF THxChart::CornerRect() const
+{
+    return {0, fPanelRect.Bottom, fPanelRect.Left, Height()};
+}
+
+// Categories.
+
+bool THxChart::InsertCategory(const QString& Value, bool CategoriesSorted)
+{
+    const int before = Categories.Count();
+    const bool resorts = CategoriesSorted && !Categories.Sorted();
+    if (CategoriesSorted) {
+        Categories.SetSorted(true);
+        Categories.Duplicates = TDuplicates::dupIgnore;
+        Categories.Add(Value);
+    } else {
+        Categories.SetSorted(false);
+        Categories.Duplicates = TDuplicates::dupAccept;
+        if (Categories.IndexOf(Value) < 0)
+            Categories.Add(Value);
+    }
+    return resorts || Categories.Count() != before;
+}
+
+void THxChart::ReindexCategories()
+{
+    for (THxSeries* s : Series)
+        for (int i = 0; i < s->FCount; ++i)
+            s->SetXValue(i, static_cast<float>(Categories.IndexOf(s->XLabel(i))));
+}
+
+void THxChart::AddCategory(const QString& Value, bool CategoriesSorted)
+{
+    InsertCategory(Value, CategoriesSorted);
+    ReindexCategories();
+}
+
+void THxChart::AddCategoryOfPoint(const QString& Value, bool CategoriesSorted, THxSeries* series, int point)
+{
+    if (InsertCategory(Value, CategoriesSorted))
+        ReindexCategories();
+    else
+        series->SetXValue(point, static_cast<float>(Categories.IndexOf(Value)));
+}
+
+void THxChart::SeriesClear()
+{
+    Series.Clear();
+    Categories.Clear();
+}
+
+// Tools.
+
+void THxChart::DeleteTool(THxTool* Tool)
+{
+    const int i = Tools.IndexOf(Tool);
+    if (i < 0)
+        return;
+    Tools.Delete(i);
+    Redraw();
+}
+
+void THxChart::DeleteToolByObject(const void* anObject)
+{
+    for (int i = Tools.Count() - 1; i >= 0; --i)
+        if (Tools[i]->anObject == anObject)
+            Tools.Delete(i);
+}
+
+void THxChart::DeleteBlackMarked()
+{
+    for (int i = Series.Count() - 1; i >= 0; --i)
+        if (Series[i]->BlackMarked)
+            Series.Delete(i);
+    for (int i = Tools.Count() - 1; i >= 0; --i)
+        if (Tools[i]->BlackMarked)
+            Tools.Delete(i);
+}
+
+// Appearance.
+
+void THxChart::SetFontColor(TAlphaColor Value)
+{
+    // Stored for the owner; no painting reads it, so nothing needs repainting.
+    fFontColor = Value;
+}
+
+void THxChart::SetBackColor(TAlphaColor Value)
+{
+    fBackColor = Value;
+    if (fBackColor == fTitleColor)
+        fTitleColor = ContrastColor(fBackColor);
+    if (Buffer)
+        Redraw();
+}
+
+void THxChart::SetTitleColor(TAlphaColor Value)
+{
+    fTitleColor = Value;
+    Redraw();
+}
+
+// Odd sizes only, so that a dot has a centre pixel.
+void THxChart::SetDotSize(int Value)
+{
+    if (Value > 0)
+        fDotSize = Value | 1;
+}
+
+// Sizing.
+
+void THxChart::SetPanelRect(const TRectF& Value)
+{
+    fPanelRect = Value.Normalized();
+    SerBitmap->SetSize(RoundToInt(fPanelRect.Width()), RoundToInt(fPanelRect.Height()));
+    ToolBitmap->SetSize(SerBitmap->Width(), SerBitmap->Height());
+    ClearBitmaps();
+}
+
+void THxChart::SetBufferSize(float W, float H)
+{
+    if (!(W > 0) || !(H > 0))
+        return;
+    if (Buffer->Width() == W && Buffer->Height() == H)
+        return;
+    Buffer->SetSize(RoundToInt(W), RoundToInt(H));
+}
+
+void THxChart::Resize()
+{
+    if (Buffer && (Buffer->Width() != Width() || Buffer->Height() != Height()))
+        SetBufferSize(std::fabs(Width()), std::fabs(Height()));
+    TPaintBox::Resize();
+}
+
+void THxChart::SetSize(int aWidth, int aHeight)
+{
+    resize(aWidth, height());
+    resize(width(), aHeight);
+}
+
+// Repainting. A chart that is not shown is not painted at all.
+
+void THxChart::Redraw()
+{
+    update();
+}
+
+void THxChart::BeginUpdate()
+{
+    ++fUpdating;
+}
+
+void THxChart::EndUpdate()
+{
+    Redraw();
+    if (fUpdating > 0)
+        --fUpdating;
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "chart/CategoryList.h"
+#include "chart/Forward.h"
+#include "chart/HxEvents.h"
+#include "chart/HxObjectList.h"
+#include "chart/HxToolList.h"
+#include "chart/series/HxSeries.h"
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+#include "platform/PaintBox.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+using TOnGetCaption
+    = std::function<QString(const QString& ACaption, const QString& APrompt, const QString& ADefault)>;
+using TOnEndCapture = std::function<void(THxCommon* sender)>;
+using TOnSelectToolChange = std::function<void(THxSelectTool* Tool)>;
+using TOnSelectToolClick = std::function<void(THxSelectTool* Tool, TShiftState Shift, float X, float Y)>;
+using TOnCursorToolChange = std::function<void(THxHorCursorTool* Tool)>;
+using TOnBandToolChange = std::function<void(THxBandTool* Tool)>;
+using TOnSerPoint = std::function<void(THxSeries* ser, int n)>;
+// The colour scale is made and freed by code that knows its type; the chart only owns it.
+using TGammaScaleOwner = std::unique_ptr<TGammaScale, void (*)(TGammaScale*)>;
+
+// The chart control: a paint box that owns data series, interactive tools, a horizontal and a
+// vertical axis, three off-screen bitmaps and the visible value range, and maps between values
+// and pixels. Values are stored in single precision and computed in double precision.
+//
+// Coordinates: bitmap coordinates are pixels of SerBitmap (0 at the panel's left and top edge);
+// screen coordinates are control coordinates, bitmap coordinates plus PanelRect's left and top.
+class THxChart : public TPaintBox
+{
+public:
+    explicit THxChart(QWidget* AOwner = nullptr);
+    ~THxChart() override;
+
+    TOnSerPoint OnSerPoint;
+    bool Draggin = false;
+    bool Moving = false;
+    bool Zooming = false;
+    bool DblClicked = false;
+    TRectF Zoomrect;
+    float LastX = 0;
+    float LastY = 0;
+    float PickupX = 0;
+    float PickupY = 0;
+    TOnGetCaption OnGetCaption;
+    TOnEndCapture OnEndCapture;
+    TOnCursorToolChange OnCursorToolChange;
+    TOnBandToolChange OnBandToolChange;
+    bool LeftButtonDown = false;
+    bool RightButtonDown = false;
+    THxToolList MouseControls {false};
+    THxCommon* MouseCaptureControl = nullptr;
+    TOnSelectToolChange OnSelectToolCreate;
+    TOnSelectToolChange OnSelectToolChange;
+    TOnSelectToolClick OnSelectToolClick;
+    TMouseEvent OnXYCornerClick;
+    TMouseEvent OnXAxesClick;
+    TMouseEvent OnYAxesClick;
+    THxEvents hxEvents;
+    std::unique_ptr<TBitmap> SerBitmap;
+    std::unique_ptr<TBitmap> ToolBitmap;
+    std::unique_ptr<TBitmap> Buffer;
+    bool ToolCreation = false;
+    THxObjectList<THxSeries> Series {true};
+    THxToolList Tools {true};
+    std::unique_ptr<THxHorAxes> XAxes;
+    std::unique_ptr<THxVertAxes> YAxes;
+    TCategoryList Categories;
+    float MinXBefore = 0, MaxXBefore = 0, MinYBefore = 0, MaxYBefore = 0;
+    float MinX = 0, MaxX = 1, MinY = 0, MaxY = 1;
+    float MinXMan = 0, MaxXMan = 0, MinYMan = 0, MaxYMan = 0;
+    bool XMinMan = false, XMaxMan = false, YMinMan = false, YMaxMan = false;
+    int MarkSize = 6;
+    TGammaScaleOwner ColorTable {nullptr, nullptr};
+
+    // Value/pixel mapping.
+    float XValueToBitmap(double X) const;
+    float XValueToScreen(double X) const;
+    double XValueToBitmapF(double X) const;
+    double XValueToScreenF(double X) const;
+    double XScreenToValue(float X) const;
+    double XScreenToValueF(double X) const;
+    float YValueToBitmap(double Y) const;
+    float YValueToScreen(double Y) const;
+    double YValueToBitmapF(double Y) const;
+    double YValueToScreenF(double Y) const;
+    double YScreenToValue(float Y) const;
+    double YScreenToValueF(double Y) const;
+    void SetXRangeFromScreen(float A, float B);
+    void SetYRangeFromScreen(float A, float B);
+
+    // Range and scaling.
+    float MinXVal() const;
+    float MaxXVal() const;
+    float MinYVal() const;
+    float MaxYVal() const;
+    bool XAutoScale() const { return fXAutoscale; }
+    bool YAutoScale() const { return fYAutoscale; }
+    void SetXAutoScale(bool Value);
+    void SetYAutoScale(bool Value);
+    void Reset();
+    TRectF ValueRect() const { return {MinX, MinY, MaxX, MaxY}; }
+    TRectF CornerRect() const;
+
+    // Categories.
+    void AddCategory(const QString& Value, bool CategoriesSorted);
+    // AddCategory for the label of one newly appended point: when the category list does not
+    // change only that point needs its x value, the others keep theirs.
+    void AddCategoryOfPoint(const QString& Value, bool CategoriesSorted, THxSeries* series, int point);
+    bool Categorical() const { return Categories.Count() > 0; }
+    void SeriesClear();
+
+    // Tools.
+    void DeleteTool(THxTool* Tool);
+    void DeleteToolByObject(const void* anObject);
+    template<class ToolClass> void DeleteTools()
+    {
+        for (int i = Tools.Count() - 1; i >= 0; --i)
+            if (dynamic_cast<ToolClass*>(Tools[i]) != nullptr)
+                Tools.Delete(i);
+    }
+    void DeleteBlackMarked();
+    void AddContour(std::span<const float> xv, std::span<const float> yv, void* anObject, TAlphaColor Color);
+    THxSelectTool* ActiveSelectTool() const;
+    void NormalizeBandTools();
+    TSingleVector GetHorCursorPositions() const;
+    std::vector<QString> GetBandNames() const;
+    TSingleVector GetBandPositions() const;
+    // Drops every reference the chart's mouse state holds to the object, and takes it out of the
+    // series or tool list without freeing it. Every chart object calls it when it goes.
+    void ForgetObject(THxCommon* object);
+
+    // Appearance.
+    TAlphaColor FontColor() const { return fFontColor; }
+    void SetFontColor(TAlphaColor Value);
+    TAlphaColor BackColor() const { return fBackColor; }
+    void SetBackColor(TAlphaColor Value);
+    TAlphaColor TitleColor() const { return fTitleColor; }
+    void SetTitleColor(TAlphaColor Value);
+    const QString& Title() const { return fTitle; }
+    void SetTitle(const QString& Value) { fTitle = Value; }
+    int DotSize() const { return fDotSize; }
+    void SetDotSize(int Value);
+    // The colour of axis lines, ticks and tick labels: the background inverted, opaque.
+    TAlphaColor AxisColor() const { return ~(fBackColor & 0x00FFFFFFu); }
+
+    // Sizing.
+    TRectF PanelRect() const { return fPanelRect; }
+    void SetPanelRect(const TRectF& Value);
+    void SetBufferSize(float W, float H);
+    void SetSize(int aWidth, int aHeight);
+
+    // Painting.
+    void Redraw();
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return fUpdating > 0; }
+    void Draw();
+    void CalcLayout();
+    void ClearBitmaps();
+    void PaintTools();
+    void DrawTitle();
+
+    // Plot convenience operations.
+    void QuickPlot(std::span<const double> vector);
+    void QuickPlot(const TIntVector& vector);
+    void QuickPlot(std::span<const int> vector);
+    void QuickPlot(const std::vector<TSingleVector>& m);
+    void QuickPlot(std::span<const double> Xv, std::span<const double> Yv, int Psize, TAlphaColor aColor);
+    void QuickPlot(std::span<const TPointF> p, int Psize, TAlphaColor aColor);
+    void QuickPlot(std::span<const double> vector, double miny, double maxy);
+    void Plot(std::span<const double> Yv, TAlphaColor aColor);
+    void Plot(std::span<const double> Xv, std::span<const double> Yv, TAlphaColor aColor);
+
+    // Image output.
+    void SaveToFile(const QString& FileName);
+    void CopyToBitmap(TBitmap& bmap);
+    void CopyToClipboard(float Scale, bool Stretch);
+
+    // Mouse state helpers of the interaction.
+    void SaveRange();
+    bool RangeChanged() const;
+
+protected:
+    void Paint() override;
+    void Resize() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
+    void MouseMove(TShiftState Shift, float X, float Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
+    void DblClick() override;
+    void DoMouseLeave() override;
+
+private:
+    void ToolsBeforeClear(THxToolList* Sender);
+    // Sets every point's x value to the index of its label among the categories.
+    void ReindexCategories();
+    bool InsertCategory(const QString& Value, bool CategoriesSorted);
+
+    TAlphaColor fFontColor = 0;
+    TRectF fPanelRect;
+    QString fTitle;
+    bool fXAutoscale = false;
+    bool fYAutoscale = false;
+    TAlphaColor fBackColor = 0;
+    TAlphaColor fTitleColor = 0;
+    int fDotSize = 1;
+    int fUpdating = 0;
+};

@@ -1,0 +1,17 @@
+#include "chart/HxTool.h"
+
+THxTool::THxTool(THxChart* aChart)
+    : THxCommon(TKind::Tool)
+{
+    SetChart(aChart);
+}
+
+bool THxTool::IsValueIn(float, float)
+{
+    return false;
+}
+
+bool THxTool::IsXYIn(float, float)
+{
+    return false;
+}

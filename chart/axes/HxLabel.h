@@ -1,0 +1,28 @@
+#pragma once
+
+#include "chart/Forward.h"
+
+#include <QString>
+#include <vector>
+
+// One tick of an axis.
+struct THxLabel
+{
+    float value = 0; // position in axis (stored) units
+    float linvalue = 0; // the displayed value of a log tick
+    bool ShowText = false; // carries text and is drawn long
+    bool Zero = false;
+    QString Text; // the name of a category tick
+};
+
+// The ticks of an axis in ascending order. Log: they were made by the logarithmic algorithm, so
+// their numbers are drawn from the displayed value rather than the position.
+class THxLabelList : public std::vector<THxLabel>
+{
+public:
+    bool Log = false;
+
+    // Category ticks of a categorical chart: one per category inside the x range. Answers false,
+    // leaving the list as it is, when the chart is not categorical.
+    bool GetTextLabels(const THxChart& Chart);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "chart/series/HxLineSeries.h"
+
+// A line series with a vertical error bar and two whiskers per point, filled point by point with
+// labelled values whose labels become the chart's categories.
+class THxErrorSeries : public THxLineSeries
+{
+public:
+    explicit THxErrorSeries(THxChart* aChart);
+
+    TSingleVector fErrorMax;
+    TSingleVector fErrorMin;
+
+    // Appends the point (category of Lab, Y) with an error bar of E below and above.
+    void AddLYE(const QString& Lab, float Y, float E, bool CategoriesSorted);
+    void Paint() override;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Canvas.h"
+
+#include <QImage>
+#include <QString>
+
+// An off-screen picture (premultiplied ARGB) with its canvas.
+class TBitmap
+{
+public:
+    TBitmap();
+    TBitmap(int width, int height);
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int Width() const { return fImage.width(); }
+    int Height() const { return fImage.height(); }
+    bool IsEmpty() const { return fImage.isNull(); }
+    // Resizes the picture (its content is undefined afterwards); the same size keeps it as it is.
+    void SetSize(int width, int height);
+    // Takes a copy of the other bitmap's picture.
+    void Assign(const TBitmap& other);
+    void Clear(TAlphaColor color);
+
+    TCanvas& Canvas() { return fCanvas; }
+    const QImage& Image() const { return fImage; }
+    TAlphaColor Pixel(int x, int y) const;
+
+    // Writes the picture in the format the file name's extension names; throws on failure.
+    void SaveToFile(const QString& fileName) const;
+
+private:
+    QImage fImage;
+    TCanvas fCanvas;
+};

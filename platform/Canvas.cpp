@@ -1,0 +1,233 @@
+#include "platform/Canvas.h"
+
+#include "platform/Bitmap.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygonF>
+
+namespace {
+
+// Width caches are per font; this bounds them for programs that draw ever new texts.
+constexpr int MaxCachedWidths = 4096;
+
+QRectF ToQRectF(const TRectF& r)
+{
+    return QRectF(r.Left, r.Top, r.Width(), r.Height());
+}
+
+Qt::Alignment ToQtAlign(TTextAlign h, TTextAlign v)
+{
+    Qt::Alignment a;
+    switch (h) {
+    case TTextAlign::Center:
+        a |= Qt::AlignHCenter;
+        break;
+    case TTextAlign::Leading:
+        a |= Qt::AlignLeft;
+        break;
+    case TTextAlign::Trailing:
+        a |= Qt::AlignRight;
+        break;
+    }
+    switch (v) {
+    case TTextAlign::Center:
+        a |= Qt::AlignVCenter;
+        break;
+    case TTextAlign::Leading:
+        a |= Qt::AlignTop;
+        break;
+    case TTextAlign::Trailing:
+        a |= Qt::AlignBottom;
+        break;
+    }
+    return a;
+}
+
+} // namespace
+
+TCanvas::TCanvas(QPaintDevice* device)
+    : fDevice(device)
+{ }
+
+TCanvas::~TCanvas()
+{
+    if (fPainter)
+        fPainter->end();
+}
+
+void TCanvas::SaveState()
+{
+    fSaved.push_back(State);
+}
+
+void TCanvas::RestoreState()
+{
+    if (fSaved.empty())
+        return;
+    State = fSaved.back();
+    fSaved.pop_back();
+}
+
+bool TCanvas::BeginScene()
+{
+    if (fSceneDepth == 0) {
+        if (fDevice == nullptr || fDevice->width() <= 0 || fDevice->height() <= 0)
+            return false;
+        fPainter = std::make_unique<QPainter>();
+        if (!fPainter->begin(fDevice)) {
+            fPainter.reset();
+            return false;
+        }
+        fPainter->setRenderHint(QPainter::Antialiasing, false);
+        fPainter->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    ++fSceneDepth;
+    return true;
+}
+
+void TCanvas::EndScene()
+{
+    if (fSceneDepth == 0)
+        return;
+    if (--fSceneDepth == 0) {
+        fPainter->end();
+        fPainter.reset();
+    }
+}
+
+TCanvas::TFontEntry& TCanvas::CurrentFont()
+{
+    if (fCachedEntry != nullptr && fCachedSpec == State.Font)
+        return *fCachedEntry;
+    const QString key = State.Font.Family + QLatin1Char('/') + QString::number(State.Font.Size, 'g', 9);
+    auto it = fFonts.find(key);
+    if (it == fFonts.end()) {
+        QFont font(State.Font.Family);
+        // Sizes are device-independent pixels; QFont takes fractional sizes only in points.
+        const int dpi = fDevice != nullptr && fDevice->logicalDpiY() > 0 ? fDevice->logicalDpiY() : 96;
+        font.setPointSizeF(std::max(0.01, State.Font.Size * 72.0 / dpi));
+        QFontMetricsF metrics = fDevice != nullptr ? QFontMetricsF(font, fDevice) : QFontMetricsF(font);
+        it = fFonts.insert(key, std::make_shared<TFontEntry>(TFontEntry {font, metrics, {}}));
+    }
+    fCachedSpec = State.Font;
+    fCachedEntry = it.value().get();
+    return *fCachedEntry;
+}
+
+bool TCanvas::Prepare(float opacity)
+{
+    if (!fPainter)
+        return false;
+    fPainter->setOpacity(opacity);
+    if (fPainter->transform() != State.Matrix)
+        fPainter->setTransform(State.Matrix);
+    return true;
+}
+
+void TCanvas::UsePen()
+{
+    if (State.Stroke.Kind == TBrushKind::None) {
+        fPainter->setPen(Qt::NoPen);
+        return;
+    }
+    QPen pen(ToQColor(State.Stroke.Color), State.Stroke.Thickness, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    fPainter->setPen(pen);
+}
+
+void TCanvas::UseBrush(TAlphaColor color)
+{
+    fPainter->setPen(Qt::NoPen);
+    fPainter->setBrush(QBrush(ToQColor(color)));
+}
+
+void TCanvas::FillRect(const TRectF& rect, float opacity)
+{
+    if (State.Fill.Kind == TBrushKind::None)
+        return;
+    TSceneScope scene(*this);
+    if (!scene.Active() || !Prepare(opacity))
+        return;
+    fPainter->fillRect(ToQRectF(rect), ToQColor(State.Fill.Color));
+}
+
+void TCanvas::DrawRect(const TRectF& rect, float opacity)
+{
+    TSceneScope scene(*this);
+    if (!scene.Active() || !Prepare(opacity))
+        return;
+    UsePen();
+    fPainter->setBrush(Qt::NoBrush);
+    fPainter->drawRect(ToQRectF(rect));
+}
+
+void TCanvas::DrawLine(TPointF a, TPointF b, float opacity)
+{
+    TSceneScope scene(*this);
+    if (!scene.Active() || !Prepare(opacity))
+        return;
+    UsePen();
+    fPainter->drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
+}
+
+void TCanvas::FillPolygon(const std::vector<TPointF>& polygon, float opacity)
+{
+    if (State.Fill.Kind == TBrushKind::None || polygon.empty())
+        return;
+    TSceneScope scene(*this);
+    if (!scene.Active() || !Prepare(opacity))
+        return;
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(polygon.size()));
+    for (const TPointF& p : polygon)
+        poly.append(QPointF(p.X, p.Y));
+    UseBrush(State.Fill.Color);
+    fPainter->drawPolygon(poly);
+}
+
+void TCanvas::FillText(const TRectF& rect, const QString& text, bool wordWrap, float opacity,
+    TTextAlign hAlign, TTextAlign vAlign)
+{
+    if (State.Fill.Kind == TBrushKind::None || text.isEmpty())
+        return;
+    TSceneScope scene(*this);
+    if (!scene.Active() || !Prepare(opacity))
+        return;
+    fPainter->setFont(CurrentFont().Font);
+    fPainter->setPen(ToQColor(State.Fill.Color));
+    int flags = static_cast<int>(ToQtAlign(hAlign, vAlign)) | Qt::TextDontClip;
+    if (wordWrap)
+        flags |= Qt::TextWordWrap;
+    fPainter->drawText(ToQRectF(rect), flags, text);
+}
+
+float TCanvas::TextWidth(const QString& text)
+{
+    TFontEntry& entry = CurrentFont();
+    auto it = entry.Widths.constFind(text);
+    if (it != entry.Widths.constEnd())
+        return it.value();
+    const float w = static_cast<float>(entry.Metrics.horizontalAdvance(text));
+    if (entry.Widths.size() >= MaxCachedWidths)
+        entry.Widths.clear();
+    entry.Widths.insert(text, w);
+    return w;
+}
+
+float TCanvas::TextHeight(const QString& text)
+{
+    Q_UNUSED(text);
+    return static_cast<float>(CurrentFont().Metrics.height());
+}
+
+void TCanvas::DrawBitmap(
+    const TBitmap& bitmap, const TRectF& src, const TRectF& dst, float opacity, bool smooth)
+{
+    if (bitmap.IsEmpty())
+        return;
+    TSceneScope scene(*this);
+    if (!scene.Active() || !Prepare(opacity))
+        return;
+    fPainter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    fPainter->drawImage(ToQRectF(dst), bitmap.Image(), ToQRectF(src));
+}

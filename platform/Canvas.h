@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/CanvasState.h"
+#include "platform/Geometry.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class TBitmap;
+
+// A drawing surface with the state the chart relies on (fill, stroke, font, matrix) and scenes:
+// a QPainter is open on the device while at least one scene is, so scenes nest freely.
+// Rectangles and lines are drawn without anti-aliasing so that their pixels are exact: a one-pixel
+// line at whole x lights column x (from its smaller y up to, not including, its larger y), and a
+// rectangle (l, t, r, b) fills l <= x < r, t <= y < b.
+// Text is anti-aliased and drawn with the fill colour.
+class TCanvas
+{
+public:
+    explicit TCanvas(QPaintDevice* device);
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TCanvasState State;
+    TFillState& Fill() { return State.Fill; }
+    TStrokeState& Stroke() { return State.Stroke; }
+    TFontSpec& Font() { return State.Font; }
+
+    void SaveState();
+    void RestoreState();
+
+    bool BeginScene();
+    void EndScene();
+    bool InScene() const { return fSceneDepth > 0; }
+
+    void FillRect(const TRectF& rect, float opacity = 1);
+    void DrawRect(const TRectF& rect, float opacity = 1);
+    void DrawLine(TPointF a, TPointF b, float opacity = 1);
+    void FillPolygon(const std::vector<TPointF>& polygon, float opacity = 1);
+    void FillText(const TRectF& rect, const QString& text, bool wordWrap, float opacity, TTextAlign hAlign,
+        TTextAlign vAlign);
+    float TextWidth(const QString& text);
+    float TextHeight(const QString& text);
+    // Draws the part src of bitmap into dst; smooth = false keeps enlarged pixels as square blocks.
+    void DrawBitmap(const TBitmap& bitmap, const TRectF& src, const TRectF& dst, float opacity, bool smooth);
+
+private:
+    struct TFontEntry
+    {
+        QFont Font;
+        QFontMetricsF Metrics;
+        QHash<QString, float> Widths;
+    };
+
+    TFontEntry& CurrentFont();
+    bool Prepare(float opacity);
+    void UsePen();
+    void UseBrush(TAlphaColor color);
+
+    QPaintDevice* fDevice;
+    std::unique_ptr<QPainter> fPainter;
+    int fSceneDepth = 0;
+    std::vector<TCanvasState> fSaved;
+    QHash<QString, std::shared_ptr<TFontEntry>> fFonts;
+    TFontSpec fCachedSpec;
+    TFontEntry* fCachedEntry = nullptr;
+};
+
+// Saves the canvas state and restores it when the scope ends.
+class TCanvasStateSaver
+{
+public:
+    explicit TCanvasStateSaver(TCanvas& canvas)
+        : fCanvas(canvas)
+    {
+        fCanvas.SaveState();
+    }
+    ~TCanvasStateSaver() { fCanvas.RestoreState(); }
+    TCanvasStateSaver(const TCanvasStateSaver&) = delete;
+    TCanvasStateSaver& operator=(const TCanvasStateSaver&) = delete;
+
+private:
+    TCanvas& fCanvas;
+};
+
+// Opens a scene for the length of a scope; Active() tells whether it could be opened.
+class TSceneScope
+{
+public:
+    explicit TSceneScope(TCanvas& canvas)
+        : fCanvas(canvas)
+        , fActive(canvas.BeginScene())
+    { }
+    ~TSceneScope()
+    {
+        if (fActive)
+            fCanvas.EndScene();
+    }
+    TSceneScope(const TSceneScope&) = delete;
+    TSceneScope& operator=(const TSceneScope&) = delete;
+    bool Active() const { return fActive; }
+
+private:
+    TCanvas& fCanvas;
+    bool fActive;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class TBitmap;
+
+// Puts the bitmap's picture on the system clipboard. Answers false when the platform has no
+// clipboard, in which case nothing is copied.
+bool CopyBitmapToClipboard(const TBitmap& bitmap);

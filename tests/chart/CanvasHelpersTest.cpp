@@ -1,0 +1,172 @@
+#include "chart/CanvasHelpers.h"
+#include "platform/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TAlphaColor White = TAlphaColors::White;
+
+// The bounding box of every pixel that is not white: {left, top, right, bottom}, exclusive.
+TRect Ink(const TBitmap& bmp, TAlphaColor background = White)
+{
+    TRect r {bmp.Width(), bmp.Height(), -1, -1};
+    for (int y = 0; y < bmp.Height(); ++y)
+        for (int x = 0; x < bmp.Width(); ++x)
+            if (bmp.Pixel(x, y) != background) {
+                r.Left = std::min(r.Left, x);
+                r.Top = std::min(r.Top, y);
+                r.Right = std::max(r.Right, x + 1);
+                r.Bottom = std::max(r.Bottom, y + 1);
+            }
+    return r;
+}
+
+TRect Extent(const TBitmap& bmp, TAlphaColor color)
+{
+    TRect r {bmp.Width(), bmp.Height(), -1, -1};
+    for (int y = 0; y < bmp.Height(); ++y)
+        for (int x = 0; x < bmp.Width(); ++x)
+            if (bmp.Pixel(x, y) == color) {
+                r.Left = std::min(r.Left, x);
+                r.Top = std::min(r.Top, y);
+                r.Right = std::max(r.Right, x + 1);
+                r.Bottom = std::max(r.Bottom, y + 1);
+            }
+    return r;
+}
+
+class CanvasHelpersTest : public testing::Test
+{
+protected:
+    CanvasHelpersTest()
+        : bmp(300, 300)
+    {
+        bmp.Clear(White);
+        canvas().Fill().Color = TAlphaColors::Black;
+        canvas().Stroke().Color = TAlphaColors::Black;
+    }
+    TCanvas& canvas() { return bmp.Canvas(); }
+    TBitmap bmp;
+};
+
+} // namespace
+
+TEST_F(CanvasHelpersTest, ExtentsAreTheCanvasMetrics)
+{
+    const TTextExtent f = TextExtentF(canvas(), "Quilc Viewer 1.0");
+    EXPECT_EQ(f.Width, canvas().TextWidth("Quilc Viewer 1.0"));
+    EXPECT_EQ(f.Height, canvas().TextHeight("Quilc Viewer 1.0"));
+    const TTextExtentI r = TextExtentRounded(canvas(), "Quilc Viewer 1.0");
+    EXPECT_EQ(r.Width, static_cast<int>(std::nearbyint(f.Width)));
+    EXPECT_EQ(r.Height, static_cast<int>(std::nearbyint(f.Height)));
+}
+
+// The ink of a text lies inside the box TextOutAt lays out at (left, top); a glyph may reach a
+// pixel beyond its advance, so the right edge has one pixel of slack.
+TEST_F(CanvasHelpersTest, AlignedTextStartsWhereItsCodeSays)
+{
+    const QString text = "Wide text";
+    const TTextExtentI e = TextExtentRounded(canvas(), text);
+    struct Case
+    {
+        int hAlign, vAlign;
+        int left, top;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 100, 100},
+        {1, 0, 100 - e.Width / 2, 100},
+        {2, 0, 100 - e.Width, 100},
+        {0, 1, 100, 100 - e.Height / 2},
+        {2, 2, 100 - e.Width, 100 - e.Height},
+    };
+    for (const Case& k : cases) {
+        bmp.Clear(White);
+        TextOutAligned(canvas(), 100, 100, k.hAlign, k.vAlign, text);
+        const TRect ink = Ink(bmp);
+        EXPECT_GE(ink.Left, k.left) << k.hAlign << k.vAlign;
+        EXPECT_LE(ink.Left, k.left + 2) << k.hAlign << k.vAlign;
+        EXPECT_LE(ink.Right, k.left + e.Width + 1) << k.hAlign << k.vAlign;
+        EXPECT_GE(ink.Top, k.top) << k.hAlign << k.vAlign;
+        EXPECT_LE(ink.Bottom, k.top + e.Height) << k.hAlign << k.vAlign;
+    }
+}
+
+TEST_F(CanvasHelpersTest, RotatedTextReadsUpwardsFromItsOrigin)
+{
+    const QString text = "Rotated title";
+    const TTextExtentI e = TextExtentRounded(canvas(), text);
+    TextOutRotated(canvas(), 8, 200, text, 90);
+    const TRect ink = Ink(bmp);
+    EXPECT_GE(ink.Left, 8);
+    EXPECT_LE(ink.Right, 8 + e.Height);
+    EXPECT_LE(ink.Bottom, 200);
+    EXPECT_GE(ink.Bottom, 200 - 3);
+    EXPECT_GE(ink.Top, 200 - e.Width - 1);
+    EXPECT_LE(ink.Top, 200 - e.Width + 3);
+    EXPECT_TRUE(canvas().State.Matrix.isIdentity());
+}
+
+TEST_F(CanvasHelpersTest, TextInBoxFillsAnExactBox)
+{
+    const QString text = "Box";
+    const TTextExtent e = TextExtentF(canvas(), text);
+    struct Case
+    {
+        int hAlign, vAlign;
+        float left, top;
+    };
+    // Framework order: 0 centre, 1 leading, 2 trailing.
+    const std::vector<Case> cases = {
+        {0, 0, 150 - e.Width / 2, 150 - e.Height / 2},
+        {1, 1, 150, 150},
+        {2, 2, 150 - e.Width, 150 - e.Height},
+    };
+    for (const Case& k : cases) {
+        bmp.Clear(White);
+        canvas().Fill().Color = TAlphaColors::Green;
+        TextInBox(canvas(), 150, 150, text, k.hAlign, k.vAlign, TAlphaColors::White, TAlphaColors::Blue);
+        const TRect box = Extent(bmp, TAlphaColors::Blue);
+        EXPECT_NEAR(box.Left, k.left, 1) << k.hAlign;
+        EXPECT_NEAR(box.Top, k.top, 1) << k.hAlign;
+        EXPECT_NEAR(box.Right - box.Left, e.Width, 1);
+        EXPECT_NEAR(box.Bottom - box.Top, e.Height, 1);
+        EXPECT_EQ(canvas().Fill().Color, TAlphaColors::Green);
+        EXPECT_EQ(Extent(bmp, TAlphaColors::Green).Right, -1);
+    }
+}
+
+TEST_F(CanvasHelpersTest, RectanglesAndBitmaps)
+{
+    canvas().Fill().Color = TAlphaColors::Red;
+    FillRectI(canvas(), {10, 20, 30, 25});
+    const TRect r = Extent(bmp, TAlphaColors::Red);
+    EXPECT_EQ(r.Left, 10);
+    EXPECT_EQ(r.Top, 20);
+    EXPECT_EQ(r.Right, 30);
+    EXPECT_EQ(r.Bottom, 25);
+
+    canvas().Stroke().Color = TAlphaColors::Blue;
+    FrameRectF(canvas(), {50, 50, 60, 70});
+    EXPECT_EQ(bmp.Pixel(50, 60), TAlphaColors::Blue);
+    EXPECT_EQ(bmp.Pixel(55, 50), TAlphaColors::Blue);
+    EXPECT_EQ(bmp.Pixel(55, 60), White);
+
+    TBitmap small(3, 2);
+    small.Clear(TAlphaColors::Lime);
+    // Nested inside a scene that is already open on the same canvas.
+    ASSERT_TRUE(canvas().BeginScene());
+    DrawBitmapAt(canvas(), 100, 120, small);
+    EXPECT_TRUE(canvas().InScene());
+    StretchDrawBitmap(canvas(), {200, 200, 212, 208}, small);
+    StretchDrawPart(canvas(), {250, 250, 260, 260}, small, {0, 0, 1, 1});
+    canvas().EndScene();
+    const TRect a = Extent(bmp, TAlphaColors::Lime);
+    EXPECT_EQ(a.Left, 100);
+    EXPECT_EQ(a.Top, 120);
+    EXPECT_EQ(a.Right, 260);
+    EXPECT_EQ(a.Bottom, 260);
+    EXPECT_EQ(bmp.Pixel(102, 121), TAlphaColors::Lime);
+    EXPECT_EQ(bmp.Pixel(211, 207), TAlphaColors::Lime);
+    EXPECT_EQ(bmp.Pixel(212, 207), White);
+}
