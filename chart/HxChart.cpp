@@ -1,5 +1,6 @@
 #include "chart/HxChart.h"
 
+#include "chart/GammaScale.h"
 #include "chart/axes/HxHorAxes.h"
 #include "chart/axes/HxVertAxes.h"
 #include "platform/Round.h"
@@ -12,6 +13,7 @@ THxChart::THxChart(QWidget* AOwner)
     , SerBitmap(std::make_unique<TBitmap>())
     , ToolBitmap(std::make_unique<TBitmap>())
     , Buffer(std::make_unique<TBitmap>())
+    , ColorTable(new TGammaScale, [](TGammaScale* scale) { delete scale; })
 {
     Categories.SetSorted(true);
     Categories.Duplicates = TDuplicates::dupIgnore;
