@@ -14,6 +14,14 @@ public:
 
     TRectF ClientRect() const override;
 
+    // The markers are cursor tools of the chart flagged Marker, one per marker value.
+    void SetMarkers(const std::vector<double>* List) override;
+    // Refills Markers from the marker tools' positions and returns it.
+    const std::vector<double>& GetMarkers();
+    int MarkerCount() const;
+    // The i-th marker tool in tool-list order, or none.
+    THxHorCursorTool* MarkerTool(int i) const;
+
 protected:
     TRectF ClearRect() const override;
 };
