@@ -1,0 +1,160 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+struct TParseState
+{
+    TCommandLine Line;
+    bool Help = false;
+    bool Version = false;
+    int Positionals = 0;
+    QString ExportOnlySeen; // the first option given that needs --export
+};
+
+struct TOption
+{
+    const char* Name;
+    bool TakesValue;
+    bool ExportOnly;
+    std::function<void(TParseState&, const QString&)> Apply;
+};
+
+int ParseSize(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok)
+        throw TUsageError(QStringLiteral("--size needs a whole number, not \"%1\"").arg(text));
+    return static_cast<int>(std::clamp<qlonglong>(n, TCommandLine::MinSize, TCommandLine::MaxSize));
+}
+
+const std::vector<TOption>& Options()
+{
+    static const std::vector<TOption> options = {
+        {"--help", false, false, [](TParseState& s, const QString&) { s.Help = true; }},
+        {"--version", false, false, [](TParseState& s, const QString&) { s.Version = true; }},
+        {"--check-update", false, false,
+            [](TParseState& s, const QString&) { s.Line.Mode = TRunMode::CheckUpdate; }},
+        {"--export", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--export needs a folder"));
+                s.Line.Mode = TRunMode::Export;
+                s.Line.ExportDir = v;
+            }},
+        {"--investigator", true, true,
+            [](TParseState& s, const QString& v) {
+                s.Line.Investigator = v;
+                s.Line.HasInvestigator = true;
+            }},
+        {"--data-type", true, true,
+            [](TParseState& s, const QString& v) {
+                s.Line.DataType = v;
+                s.Line.HasDataType = true;
+            }},
+        {"--size", true, true, [](TParseState& s, const QString& v) { s.Line.Size = ParseSize(v); }},
+        {"--log", false, true, [](TParseState& s, const QString&) { s.Line.Log = true; }},
+        {"--mean", false, true, [](TParseState& s, const QString&) { s.Line.Mean = true; }},
+        {"--hide-copy", true, true, [](TParseState& s, const QString& v) { s.Line.HiddenCopies << v; }},
+    };
+    return options;
+}
+
+const TOption& FindOption(const QString& name)
+{
+    const auto& options = Options();
+    const auto it = std::find_if(
+        options.begin(), options.end(), [&](const TOption& o) { return name == QLatin1String(o.Name); });
+    if (it == options.end())
+        throw TUsageError(QStringLiteral("unknown option %1").arg(name));
+    return *it;
+}
+
+// Applies one option; its value comes after "=" or is the next argument.
+void ApplyOption(TParseState& state, const QString& arg, const QStringList& args, qsizetype& pos)
+{
+    const qsizetype eq = arg.indexOf(u'=');
+    const QString name = eq < 0 ? arg : arg.left(eq);
+    const TOption& option = FindOption(name);
+    QString value;
+    if (!option.TakesValue && eq >= 0)
+        throw TUsageError(QStringLiteral("option %1 takes no value").arg(name));
+    if (option.TakesValue && eq >= 0) {
+        value = arg.mid(eq + 1);
+    } else if (option.TakesValue) {
+        if (pos >= args.size())
+            throw TUsageError(QStringLiteral("option %1 needs a value").arg(name));
+        value = args.at(pos++);
+    }
+    if (option.ExportOnly && state.ExportOnlySeen.isEmpty())
+        state.ExportOnlySeen = name;
+    option.Apply(state, value);
+}
+
+void CheckCombination(const TParseState& s)
+{
+    if (s.Line.Mode != TRunMode::Export && !s.ExportOnlySeen.isEmpty())
+        throw TUsageError(QStringLiteral("option %1 needs --export").arg(s.ExportOnlySeen));
+    if (s.Positionals > 1)
+        throw TUsageError(QStringLiteral("only one file may be given"));
+    if (s.Line.Mode == TRunMode::Export && s.Line.FileName.isEmpty())
+        throw TUsageError(QStringLiteral("--export needs the file to export"));
+    if (s.Line.Mode == TRunMode::CheckUpdate && s.Positionals > 0)
+        throw TUsageError(QStringLiteral("--check-update takes no file"));
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(const QStringList& args)
+{
+    TParseState state;
+    bool optionsEnded = false;
+    for (qsizetype pos = 0; pos < args.size();) {
+        const QString arg = args.at(pos++);
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
+            ApplyOption(state, arg, args, pos);
+        } else {
+            ++state.Positionals;
+            state.Line.FileName = arg;
+        }
+    }
+    // --help and --version answer whatever else was given, so that they always work.
+    if (state.Help || state.Version) {
+        state.Line.Mode = state.Help ? TRunMode::Help : TRunMode::Version;
+        return state.Line;
+    }
+    CheckCombination(state);
+    return state.Line;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  quiloviewer [FILE]\n"
+        "  quiloviewer --export DIR [--investigator NAME] [--data-type NAME] [--size N] [--log]\n"
+        "              [--mean] [--hide-copy NAME]... FILE\n"
+        "  quiloviewer --check-update\n"
+        "  quiloviewer --help | --version\n"
+        "\n"
+        "Without --export the viewer opens its window, showing FILE when one is given.\n"
+        "\n"
+        "  --export DIR         write every chart of FILE as DIR/investigator/subject/analyte_datatype.png,\n"
+        "                       without a window or a display\n"
+        "  --investigator NAME  the investigator to export (default: the first)\n"
+        "  --data-type NAME     the data type to export (default: the first)\n"
+        "  --size N             chart size in pixels, 64 to 1024 (default 256)\n"
+        "  --log                logarithmic value axis\n"
+        "  --mean               add the reading-weighted mean over all copies\n"
+        "  --hide-copy NAME     leave out the series of copy NAME (may be repeated)\n"
+        "  --check-update       look for a newer release and print the result\n"
+        "  --help               print this text\n"
+        "  --version            print the version\n"
+        "\n"
+        "Exit status: 0 on success, 1 after a data or I/O error or any error message, 2 on a usage error.\n");
+}

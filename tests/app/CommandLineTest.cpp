@@ -1,0 +1,89 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, AcceptedLines)
+{
+    struct Row
+    {
+        QStringList args;
+        TRunMode mode;
+        QString file;
+        QString dir;
+        int size;
+    };
+    const std::vector<Row> rows = {
+        {{}, TRunMode::Window, "", "", 256},
+        {{"a.fmat"}, TRunMode::Window, "a.fmat", "", 256},
+        {{"--", "--odd.fmat"}, TRunMode::Window, "--odd.fmat", "", 256},
+        {{"--export", "out", "a.fmat"}, TRunMode::Export, "a.fmat", "out", 256},
+        {{"a.fmat", "--export=out", "--size", "100"}, TRunMode::Export, "a.fmat", "out", 100},
+        {{"--export", "out", "--size=5", "a.fmat"}, TRunMode::Export, "a.fmat", "out", 64},
+        {{"--export", "out", "--size", "99999", "a.fmat"}, TRunMode::Export, "a.fmat", "out", 1024},
+        {{"--check-update"}, TRunMode::CheckUpdate, "", "", 256},
+        {{"--help"}, TRunMode::Help, "", "", 256},
+        {{"--version"}, TRunMode::Version, "", "", 256},
+        {{"--export", "out", "--help"}, TRunMode::Help, "", "", 256},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.join(' ').toStdString());
+        TCommandLine cl;
+        try {
+            cl = ParseCommandLine(row.args);
+        } catch (const TUsageError& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(cl.Mode, row.mode);
+        if (row.mode == TRunMode::Help)
+            continue;
+        EXPECT_EQ(cl.FileName, row.file);
+        EXPECT_EQ(cl.ExportDir, row.dir);
+        EXPECT_EQ(cl.Size, row.size);
+    }
+}
+
+TEST(CommandLine, ExportSelections)
+{
+    const TCommandLine cl = ParseCommandLine({"--export", "d", "--investigator", "Lab 1", "--data-type=MFI",
+        "--log", "--mean", "--hide-copy", "rep1", "--hide-copy=rep2", "f.fmat"});
+    EXPECT_TRUE(cl.HasInvestigator);
+    EXPECT_EQ(cl.Investigator, "Lab 1");
+    EXPECT_TRUE(cl.HasDataType);
+    EXPECT_EQ(cl.DataType, "MFI");
+    EXPECT_TRUE(cl.Log);
+    EXPECT_TRUE(cl.Mean);
+    EXPECT_EQ(cl.HiddenCopies, QStringList({"rep1", "rep2"}));
+
+    const TCommandLine plain = ParseCommandLine({"--export", "d", "f.fmat"});
+    EXPECT_FALSE(plain.HasInvestigator);
+    EXPECT_FALSE(plain.HasDataType);
+    EXPECT_FALSE(plain.Log);
+    EXPECT_FALSE(plain.Mean);
+    EXPECT_TRUE(plain.HiddenCopies.isEmpty());
+}
+
+TEST(CommandLine, UsageErrors)
+{
+    const std::vector<QStringList> rows = {
+        {"--bogus"},
+        {"a.fmat", "b.fmat"},
+        {"--export", "out"},
+        {"--export"},
+        {"--export="},
+        {"--export", "out", "--size", "big", "a.fmat"},
+        {"--export", "out", "--size", "a.fmat"},
+        {"--log", "a.fmat"},
+        {"--hide-copy", "r", "a.fmat"},
+        {"--check-update", "a.fmat"},
+        {"--log=yes", "--export", "out", "a.fmat"},
+    };
+    for (const QStringList& args : rows) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        EXPECT_THROW(ParseCommandLine(args), TUsageError);
+    }
+}
+
+} // namespace
