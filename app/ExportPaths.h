@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The places of the export tree below the folder the user picked, joined with "/". Names come from
+// the matrix file, so each one is checked before it becomes part of a path: a name must not leave
+// its folder or cut the path short.
+namespace ExportPaths {
+
+QString UserFolder(const QString& Dir, const QString& User);
+QString SubjectFolder(const QString& Dir, const QString& User, const QString& Subject);
+QString ImageName(const QString& Analyte, const QString& Mode);
+QString ImagePath(const QString& SubjectFolder, const QString& Analyte, const QString& Mode);
+
+// A name that may serve as a folder: not empty, not "." or "..", no "/" and no NUL.
+bool IsSafeFolderName(const QString& Name);
+// A name that may serve as a file name in its folder: no "/" and no NUL.
+bool IsSafeFileName(const QString& Name);
+
+// The path as a message shows it: a NUL, which would end the text early, appears as "\0".
+QString Printable(const QString& Path);
+
+} // namespace ExportPaths
