@@ -1,8 +1,8 @@
 #pragma once
 
 #include "matrix/DataPoint.h"
-#include <QByteArray>
 #include <QString>
+#include <vector>
 
 class QIODevice;
 
@@ -29,5 +29,6 @@ private:
     void Append(const void* Data, qsizetype Size);
 
     QIODevice& Device;
-    QByteArray Buffer;
+    std::vector<char> Buffer;
+    qsizetype Used = 0;
 };
