@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
