@@ -57,10 +57,11 @@ int CompareNumbers(qint32 A, qint32 B)
     return (A > B) - (A < B);
 }
 
-// A name with its number worked out once, so that sorting parses every name a single time.
+// A name with its number worked out once, so that sorting parses every name a single time. The
+// key points at the name, which keeps the elements the sort moves around small.
 struct TNumberedKey
 {
-    QString Name;
+    const QString* Name = nullptr;
     std::optional<qint32> Number;
 };
 
@@ -68,7 +69,7 @@ int CompareKeys(const TNumberedKey& A, const TNumberedKey& B)
 {
     if (A.Number && B.Number)
         return CompareNumbers(*A.Number, *B.Number);
-    return CompareText(A.Name, B.Name);
+    return CompareText(*A.Name, *B.Name);
 }
 
 } // namespace
@@ -90,9 +91,12 @@ void SortNumberedKeys(QStringList& List)
         return;
     std::vector<TNumberedKey> Keys;
     Keys.reserve(size_t(List.size()));
-    for (const QString& Name : List)
-        Keys.push_back({Name, LeadingNumber(Name)});
+    for (const QString& Name : std::as_const(List))
+        Keys.push_back({&Name, LeadingNumber(Name)});
     MergeSort(Keys, [](const TNumberedKey& A, const TNumberedKey& B) { return CompareKeys(A, B) < 0; });
-    for (qsizetype Index = 0; Index < List.size(); ++Index)
-        List[Index] = std::move(Keys[size_t(Index)].Name);
+    QStringList Sorted;
+    Sorted.reserve(List.size());
+    for (const TNumberedKey& Key : Keys)
+        Sorted.append(*Key.Name);
+    List = std::move(Sorted);
 }
