@@ -1,0 +1,74 @@
+#include "chart/ChartContextMenu.h"
+
+#include "chart/HxChart.h"
+#include "chart/tools/HxBandTool.h"
+#include "chart/tools/HxHorCursorTool.h"
+#include "chart/tools/HxSelectTool.h"
+#include "platform/Dialogs.h"
+
+#include <QMenu>
+
+namespace {
+
+void ResetZoom(THxChart& chart)
+{
+    chart.SetXAutoScale(true);
+    chart.SetYAutoScale(true);
+    chart.Redraw();
+}
+
+void SaveImageAs(THxChart& chart)
+{
+    QString fileName;
+    if (DialogService().SaveFile(QStringLiteral("Save image as"), QStringLiteral("PNG image|*.png"),
+            QStringLiteral("png"), fileName))
+        chart.SaveToFile(fileName);
+}
+
+void AddCursor(THxChart& chart)
+{
+    auto* cursor = new THxHorCursorTool(&chart); // the chart's tool list owns it
+    cursor->XValue = static_cast<float>((static_cast<double>(chart.MinX) + chart.MaxX) / 2);
+    chart.Redraw();
+}
+
+void AddBand(THxChart& chart)
+{
+    auto* band = new THxBandTool(&chart); // the chart's tool list owns it
+    const double width = static_cast<double>(chart.MaxX) - chart.MinX;
+    band->XLeft = static_cast<float>(chart.MinX + width / 3);
+    band->XRight = static_cast<float>(chart.MinX + 2 * width / 3);
+    chart.Redraw();
+}
+
+void DeleteMarked(THxChart& chart)
+{
+    chart.DeleteBlackMarked();
+    chart.Redraw();
+}
+
+// A cancelled prompt keeps the current name.
+QString AskCaption(const QString& Caption, const QString& Prompt, const QString& Default)
+{
+    return DialogService().InputQuery(Caption, Prompt, Default).value_or(Default);
+}
+
+} // namespace
+
+QMenu* AttachChartContextMenu(THxChart& Chart)
+{
+    auto* menu = new QMenu(&Chart);
+    THxChart* chart = &Chart;
+    menu->addAction(QStringLiteral("Reset zoom"), menu, [chart] { ResetZoom(*chart); });
+    menu->addAction(QStringLiteral("Copy image"), menu, [chart] { chart->CopyToClipboard(1, false); });
+    menu->addAction(QStringLiteral("Copy image at 2x"), menu, [chart] { chart->CopyToClipboard(2, false); });
+    menu->addAction(QStringLiteral("Save image as..."), menu, [chart] { SaveImageAs(*chart); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Add cursor"), menu, [chart] { AddCursor(*chart); });
+    menu->addAction(QStringLiteral("Add band"), menu, [chart] { AddBand(*chart); });
+    menu->addAction(QStringLiteral("Draw selection"), menu, [chart] { THxSelectTool::CreateNew(chart); });
+    menu->addAction(QStringLiteral("Delete marked bands"), menu, [chart] { DeleteMarked(*chart); });
+    Chart.PopupMenu = menu;
+    Chart.OnGetCaption = AskCaption;
+    return menu;
+}
