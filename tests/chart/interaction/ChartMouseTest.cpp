@@ -2,6 +2,7 @@
 #include "chart/CursorService.h"
 #include "chart/series/HxLineSeries.h"
 #include "chart/tools/HxBandTool.h"
+#include "chart/tools/HxHorCursorTool.h"
 #include "chart/tools/HxSelectTool.h"
 
 #include <QMenu>
@@ -120,6 +121,41 @@ TEST(ChartMouseTest, DragStartsOnlyBeyondThreePixels)
         EXPECT_FALSE(h.chart.Moving);
         EXPECT_FALSE(h.chart.AutoCapture());
     }
+}
+
+// Until the repaint, a pan shows the last picture shifted by the whole drag.
+TEST(ChartMouseTest, PanPreviewShiftsTheLastPicture)
+{
+    TChartHarness h;
+    auto* cursor = new THxHorCursorTool(&h.chart);
+    cursor->XValue = 50;
+    cursor->SetColor(TAlphaColors::Blue);
+    h.Settle();
+    const TBitmap& buffer = *h.chart.Buffer;
+    ASSERT_EQ(buffer.Pixel(50, 50), TAlphaColors::Blue);
+    ASSERT_EQ(buffer.Pixel(47, 5), TAlphaColors::Red);
+    QTest::mousePress(&h.chart, Qt::RightButton, Qt::NoModifier, QPoint(20, 50));
+    QTest::mouseMove(&h.chart, QPoint(27, 55));
+    QTest::mouseMove(&h.chart, QPoint(30, 58));
+    EXPECT_FLOAT_EQ(h.chart.MinX, -10);
+    EXPECT_FLOAT_EQ(h.chart.MinY, 8);
+    struct TCase
+    {
+        int x, y;
+        TAlphaColor color;
+    };
+    const std::vector<TCase> cases = {
+        {60, 50, TAlphaColors::Blue}, // the line, 10 to the right
+        {50, 50, TAlphaColors::White},
+        {57, 13, TAlphaColors::Red}, // a flag, 10 right and 8 down
+        {57, 3, TAlphaColors::White}, // uncovered at the top
+        {60, 3, TAlphaColors::White},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(buffer.Pixel(c.x, c.y), c.color) << c.x << "," << c.y;
+    QTest::mouseRelease(&h.chart, Qt::RightButton, Qt::NoModifier, QPoint(30, 58));
+    h.Settle();
+    EXPECT_EQ(buffer.Pixel(57, 5), TAlphaColors::Red); // the repaint puts the flags back on top
 }
 
 // A release without drag goes to the first target under it: the horizontal axis, the vertical
