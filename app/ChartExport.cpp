@@ -1,0 +1,87 @@
+#include "app/ChartExport.h"
+
+#include "app/ExportPaths.h"
+#include "app/ExportProgress.h"
+#include "app/ImageWriterPool.h"
+#include "chart/HxChart.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <stdexcept>
+
+TChartExport::TChartExport(TExportSource Source, TExportProgress* Progress)
+    : fSource(std::move(Source))
+    , fProgress(Progress)
+{ }
+
+void TChartExport::Run()
+{
+    using namespace ExportPaths;
+    if (fProgress)
+        fProgress->Start(static_cast<int>(fSource.Subs.size() * fSource.Analytes.size()));
+    const bool userSafe = IsSafeFolderName(fSource.User);
+    const QString userFolder = UserFolder(fSource.Dir, fSource.User);
+    if (!FolderReady(userFolder, userSafe))
+        ReportFolder(userFolder);
+    TImageWriterPool writer;
+    for (int col = 0; col < fSource.Subs.size(); ++col) {
+        const QString& sub = fSource.Subs[col];
+        const QString folder = SubjectFolder(fSource.Dir, fSource.User, sub);
+        if (!FolderReady(folder, userSafe && IsSafeFolderName(sub))) {
+            // The images before this folder come first: a failure among them is what ends the export.
+            writer.Finish();
+            ReportFolder(folder);
+            return;
+        }
+        if (!WriteSubject(col, folder, writer))
+            break;
+    }
+    writer.Finish();
+}
+
+// The folder exists or has been made, with its missing parents. A name that would lead outside the
+// picked folder is refused like a folder the system refuses.
+bool TChartExport::FolderReady(const QString& Folder, bool NamesAreSafe)
+{
+    return NamesAreSafe && (QFileInfo(Folder).isDir() || QDir().mkpath(Folder));
+}
+
+void TChartExport::ReportFolder(const QString& Folder)
+{
+    DialogService().ShowMessage(QStringLiteral("Cannot create directory: ") + ExportPaths::Printable(Folder));
+}
+
+bool TChartExport::WriteSubject(int Col, const QString& Folder, TImageWriterPool& Writer)
+{
+    for (int row = 0; row < fSource.Analytes.size(); ++row) {
+        WriteChart(row, Col, Folder, Writer);
+        ++fDone;
+        if (fProgress && !fProgress->Step(fDone))
+            return false;
+    }
+    return true;
+}
+
+void TChartExport::WriteChart(int Row, int Col, const QString& Folder, TImageWriterPool& Writer)
+{
+    const QString& analyte = fSource.Analytes[Row];
+    const QString path = ExportPaths::ImagePath(Folder, analyte, fSource.Mode);
+    if (!ExportPaths::IsSafeFileName(ExportPaths::ImageName(analyte, fSource.Mode))) {
+        Writer.Finish();
+        throw std::runtime_error(
+            QStringLiteral("Cannot create file \"%1\". The name holds \"/\" or a NUL character.")
+                .arg(ExportPaths::Printable(path))
+                .toStdString());
+    }
+    THxChart* chart = fSource.GetChart(Row, Col);
+    if (!chart)
+        throw std::logic_error("The grid has no chart for an analyte and subject it lists");
+    // Drawn here, on the GUI thread where fonts live; the copy is encoded on a worker.
+    chart->Draw();
+    auto picture = std::make_unique<TBitmap>();
+    picture->Assign(*chart->Buffer);
+    Writer.Write(std::move(picture), path);
+    if (fSource.ChartWritten)
+        fSource.ChartWritten(Row, Col);
+}

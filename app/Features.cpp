@@ -1,0 +1,534 @@
+#include "app/Features.h"
+
+#include "BuildConfig.h"
+#include "app/ChartContent.h"
+#include "app/ChartExport.h"
+#include "app/ChartGrid.h"
+#include "app/ExportProgressDialog.h"
+#include "app/ImageList.h"
+#include "app/Legend.h"
+#include "app/Palette.h"
+#include "app/Switch.h"
+#include "matrix/FeatureMatrix.h"
+#include "platform/Application.h"
+#include "platform/Bitmap.h"
+#include "platform/Dialogs.h"
+#include "platform/Round.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+
+bool UpdatingChoices = false;
+QString CurrentVersion;
+
+namespace {
+
+constexpr int ClientWidth = 1281;
+constexpr int ClientHeight = 1026;
+
+// Sets UpdatingChoices for the length of a scope, also when the scope is left by an error.
+class TChoiceUpdate
+{
+public:
+    TChoiceUpdate() { UpdatingChoices = true; }
+    ~TChoiceUpdate() { UpdatingChoices = false; }
+    TChoiceUpdate(const TChoiceUpdate&) = delete;
+    TChoiceUpdate& operator=(const TChoiceUpdate&) = delete;
+};
+
+// A control's signal runs its handler through this, so that an error the handler raises reaches
+// the user as a message instead of unwinding through Qt's signal dispatch.
+template<class Handler> auto ShowingErrors(Handler handler)
+{
+    return [handler](auto&&...) {
+        TApplication::RunShowingErrors([&] {
+            handler();
+            return true;
+        });
+    };
+}
+
+// Leading and trailing characters of code 32 or less removed (control characters included).
+QString TrimControl(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Copy names in the user's locale, ignoring letter case; names that compare equal keep their order.
+void SortCopyNames(QStringList& names)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(),
+        [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+}
+
+QHash<QString, int> FirstPositionIgnoringCase(const QStringList& names)
+{
+    QHash<QString, int> index;
+    for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i)
+        index.insert(names[i].toCaseFolded(), i);
+    return index;
+}
+
+// The first ".fmat" file among dropped items, or an empty string.
+QString DroppedMatrix(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    for (const QUrl& url : data->urls()) {
+        const QString path = url.toLocalFile();
+        if (url.isLocalFile()
+            && QFileInfo(path).suffix().compare(QLatin1String("fmat"), Qt::CaseInsensitive) == 0)
+            return path;
+    }
+    return {};
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, const QRect& geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint at)
+{
+    auto* label = new QLabel(text, parent);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const QRect& geometry)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setGeometry(geometry);
+    return combo;
+}
+
+} // namespace
+
+TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
+{
+    CreateControls();
+    ConnectHandlers();
+    CreateShortcuts();
+    FormCreate(FileToOpen, Startup);
+}
+
+// FormDestroy: the matrix goes first, then the name lists.
+TFeatures::~TFeatures()
+{
+    Grid->DropFiller();
+    fMat.reset();
+    FreeLists();
+}
+
+void TFeatures::CreateControls()
+{
+    setObjectName(QStringLiteral("Features"));
+    setWindowTitle(QStringLiteral("Quilc Viewer"));
+    resize(ClientWidth, ClientHeight);
+    setAcceptDrops(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreatePanel();
+    CreateScrollBox();
+    layout->addWidget(Panel1);
+    layout->addWidget(ScrollBox);
+}
+
+void TFeatures::CreatePanel()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(33);
+    OpenBtn = MakeButton(Panel1, QStringLiteral("Open"), {8, 5, 57, 22});
+    SaveBtn = MakeButton(Panel1, QStringLiteral("Save"), {72, 6, 50, 22});
+    Label1 = MakeLabel(Panel1, QStringLiteral("Investigator"), {128, 8});
+    User = MakeCombo(Panel1, {216, 5, 129, 22});
+    Label2 = MakeLabel(Panel1, QStringLiteral("Data Type"), {368, 8});
+    Mode = MakeCombo(Panel1, {440, 5, 153, 22});
+    Label3 = MakeLabel(Panel1, QStringLiteral("Log Scale"), {600, 8});
+    LogSwitch = new TSwitch(Panel1);
+    LogSwitch->setGeometry(664, 3, 41, 27);
+    SizeBar = new QSlider(Qt::Horizontal, Panel1);
+    SizeBar->setGeometry(736, 8, 100, 19);
+    SizeBar->setRange(64, 1024);
+    SizeBar->setValue(256);
+    ExportBtn = MakeButton(Panel1, QStringLiteral("Export"), {856, 6, 80, 22});
+}
+
+void TFeatures::CreateScrollBox()
+{
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setWidgetResizable(false);
+    fContent = new QWidget;
+    Grid = new TChartGrid(fContent);
+    Grid->move(0, 0);
+    Grid->ShowPlaceholder();
+    ImageList = new TImageList(this);
+    AddBitmap(*ImageList, MakeSwatch(0xFFFFFFFF, TLegend::SwatchSize));
+    Legend = new TLegend(fContent);
+    Legend->setGeometry(8, 8, 113, 89);
+    Legend->ShowPlaceholder(QStringLiteral("a"), *ImageList);
+    Legend->raise();
+    ScrollBox->setWidget(fContent);
+    ScrollBox->viewport()->installEventFilter(this);
+    UpdateContentSize();
+}
+
+void TFeatures::ConnectHandlers()
+{
+    connect(OpenBtn, &QPushButton::clicked, this, ShowingErrors([this] { OpenBtnClick(); }));
+    connect(SaveBtn, &QPushButton::clicked, this, ShowingErrors([this] { SaveBtnClick(); }));
+    connect(ExportBtn, &QPushButton::clicked, this, ShowingErrors([this] { ExportBtnClick(); }));
+    connect(User, &QComboBox::currentIndexChanged, this, ShowingErrors([this] { UserChange(); }));
+    connect(Mode, &QComboBox::currentIndexChanged, this, ShowingErrors([this] { ModeChange(); }));
+    connect(LogSwitch, &TSwitch::toggled, this, ShowingErrors([this] { LogSwitchClick(); }));
+    connect(SizeBar, &QSlider::valueChanged, this, ShowingErrors([this] { SmallScrollBar1Change(); }));
+    connect(Legend, &TLegend::CheckChanged, this, ShowingErrors([this] { LegendChangeCheck(); }));
+    const auto scrolled = ShowingErrors([this] { ScrollBoxScrolled(); });
+    connect(ScrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(ScrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+}
+
+void TFeatures::CreateShortcuts()
+{
+    const auto add = [this](QKeySequence keys, auto handler) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, ShowingErrors(handler));
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenBtnClick(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveBtnClick(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExportBtnClick(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+}
+
+void TFeatures::FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup)
+{
+    CurrentVersion = QStringLiteral(QV_VERSION);
+    if (Startup.StartUpdateCheck)
+        Startup.StartUpdateCheck();
+    setWindowTitle(windowTitle() + u' ' + CurrentVersion + QStringLiteral(" x64"));
+    if (Startup.RegisterFileType)
+        Startup.RegisterFileType();
+    if (!FileToOpen.isEmpty())
+        LoadFile(FileToOpen);
+}
+
+void TFeatures::LoadFile(const QString& FileName)
+{
+    // The matrix is read into a fresh object and only shown when the whole file was read.
+    auto mat = std::make_unique<TFeatureMatrix>();
+    mat->LoadFromFile(FileName);
+    ShowMatrix(std::move(mat), QString());
+}
+
+void TFeatures::OpenBtnClick()
+{
+    if (fExporting)
+        return;
+    QString path;
+    if (DialogService().OpenFile(QStringLiteral("Open"), QStringLiteral("Data Files|*.fmat"), path))
+        LoadFile(path);
+}
+
+void TFeatures::SaveBtnClick()
+{
+    if (!fMat)
+        return;
+    QString name = TrimControl(fMat->Title);
+    if (DialogService().SaveFile(
+            QStringLiteral("Save"), QStringLiteral("Data File|*.fmat"), QStringLiteral(".fmat"), name))
+        fMat->SaveToFile(name);
+}
+
+void TFeatures::UserChange()
+{
+    if (UpdatingChoices || !fMat || fExporting)
+        return;
+    std::unique_ptr<TFeatureMatrix> mat = std::move(fMat);
+    ShowMatrix(std::move(mat), CurrentUser());
+}
+
+void TFeatures::ModeChange()
+{
+    if (!UpdatingChoices)
+        FillCharts();
+}
+
+void TFeatures::LogSwitchClick()
+{
+    FillCharts();
+}
+
+void TFeatures::SmallScrollBar1Change()
+{
+    BuildGrid(Grid->Rows(), Grid->Cols());
+    FillCharts();
+}
+
+void TFeatures::LegendChangeCheck()
+{
+    FillCharts();
+}
+
+void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const QString& aUser)
+{
+    Q_ASSERT(mat);
+    // The charts fill themselves from the lists and the matrix that are about to go.
+    Grid->DropFiller();
+    FreeLists();
+    fMat = std::move(mat);
+    QString user = aUser;
+    FillChoices(user);
+    show();
+    setWindowTitle(fMat->Title);
+    try {
+        FillNames(user);
+    } catch (...) {
+        // Without names (a matrix without investigators) the window shows an empty grid and legend
+        // rather than the previous matrix's charts over lists that no longer exist.
+        ShowNothing();
+        throw;
+    }
+}
+
+void TFeatures::FillChoices(QString& aUser)
+{
+    TChoiceUpdate updating;
+    if (!aUser.isEmpty()) {
+        const int i = User->findText(aUser, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i >= 0)
+            User->setCurrentIndex(i);
+        else
+            DialogService().ShowMessage(QStringLiteral("Unknown User"));
+    } else {
+        QStringList users;
+        fMat->GetUserList(users);
+        User->clear();
+        User->addItems(users);
+        User->setCurrentIndex(users.isEmpty() ? -1 : 0);
+        aUser = CurrentUser();
+    }
+    // The data type is kept by its position in the list, not by its name.
+    const int modePosition = Mode->currentIndex();
+    QStringList modes;
+    fMat->GetModeList(modes);
+    Mode->clear();
+    Mode->addItems(modes);
+    const bool keep = modePosition >= 0 && modePosition < modes.size();
+    Mode->setCurrentIndex(keep ? modePosition : (modes.isEmpty() ? -1 : 0));
+}
+
+void TFeatures::FillNames(const QString& aUser)
+{
+    fSubs = std::make_unique<QStringList>();
+    fMat->GetSubjectList(*fSubs, aUser);
+    fAnalytes = std::make_unique<QStringList>();
+    fMat->GetAnalyteList(*fAnalytes);
+    fReps = std::make_unique<QStringList>();
+    fMat->GetCopyList(*fReps, aUser);
+    SortCopyNames(*fReps);
+    RebuildLegend();
+    fTimes = std::make_unique<QStringList>();
+    fMat->GetTimeList(*fTimes, aUser);
+    fSubIndex = FirstPositionIgnoringCase(*fSubs);
+    fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
+    BuildGrid(static_cast<int>(fAnalytes->size()), static_cast<int>(fSubs->size()));
+    FillCharts();
+}
+
+void TFeatures::RebuildLegend()
+{
+    delete ImageList;
+    ImageList = new TImageList(this);
+    Legend->Rebuild(*fReps, *ImageList);
+}
+
+void TFeatures::ShowNothing()
+{
+    FreeLists();
+    Legend->ClearRows();
+    BuildGrid(0, 0);
+}
+
+void TFeatures::FreeLists()
+{
+    fSubs.reset();
+    fAnalytes.reset();
+    fReps.reset();
+    fTimes.reset();
+    fSubIndex.clear();
+    fAnalyteIndex.clear();
+}
+
+void TFeatures::BuildGrid(int Rows, int Cols)
+{
+    Grid->Build(Rows, Cols, ChartSize());
+    UpdateContentSize();
+    UpdateViewport();
+}
+
+void TFeatures::FillCharts()
+{
+    if (!fMat || !fSubs || !fAnalytes || !fReps || !fTimes)
+        return;
+    auto content = std::make_shared<TChartContent>();
+    content->Mat = fMat.get();
+    content->Subs = *fSubs;
+    content->Analytes = *fAnalytes;
+    content->Reps = *fReps;
+    content->Times = *fTimes;
+    content->User = CurrentUser();
+    content->Mode = CurrentMode();
+    const std::vector<bool> checked = Legend->CheckedRows();
+    const std::size_t copies = std::min(checked.size(), static_cast<std::size_t>(fReps->size()));
+    content->CopyShown.assign(checked.begin(), checked.begin() + static_cast<std::ptrdiff_t>(copies));
+    content->MeanShown = !checked.empty() && checked.back();
+    content->Scale = LogSwitch->isChecked() ? TValueScale::Log : TValueScale::Linear;
+    Grid->Refill([content](THxChart& chart, int row, int col) { FillChart(chart, *content, row, col); });
+}
+
+THxChart* TFeatures::GetChart(int Row, int Col)
+{
+    return Grid->GetChart(Row, Col);
+}
+
+THxChart* TFeatures::GetCharts(const QString& Row, const QString& Col)
+{
+    return GetChart(fAnalyteIndex.value(Row.toCaseFolded(), -1), fSubIndex.value(Col.toCaseFolded(), -1));
+}
+
+QString TFeatures::CurrentUser() const
+{
+    return User->currentIndex() < 0 ? QString() : User->currentText();
+}
+
+QString TFeatures::CurrentMode() const
+{
+    return Mode->currentIndex() < 0 ? QString() : Mode->currentText();
+}
+
+// The track bar's value rounded half to even, as every size of the program is.
+int TFeatures::ChartSize() const
+{
+    return RoundToInt(SizeBar->value());
+}
+
+void TFeatures::ExportBtnClick()
+{
+    if (fExporting)
+        return;
+    QString dir;
+    if (!DialogService().SelectDirectory(QStringLiteral("Select Directory"), QString(), dir))
+        return;
+    if (User->currentIndex() < 0)
+        return;
+    TExportProgressDialog progress(this);
+    ExportTo(dir, &progress);
+}
+
+void TFeatures::ExportTo(const QString& Dir, TExportProgress* Progress)
+{
+    if (!fSubs || !fAnalytes || fExporting)
+        return;
+    // The export hands events on so that the window repaints and Cancel works; the controls that
+    // would change the charts being written take no input meanwhile.
+    fExporting = true;
+    Panel1->setEnabled(false);
+    ScrollBox->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        fExporting = false;
+        Panel1->setEnabled(true);
+        ScrollBox->setEnabled(true);
+    });
+    TExportSource source;
+    source.Dir = Dir;
+    source.User = CurrentUser();
+    source.Mode = CurrentMode();
+    source.Subs = *fSubs;
+    source.Analytes = *fAnalytes;
+    source.GetChart = [this](int row, int col) { return GetChart(row, col); };
+    source.ChartWritten = [this](int row, int col) { Grid->ReleaseIfHidden(row, col); };
+    TChartExport(source, Progress).Run();
+}
+
+void TFeatures::ScrollBoxViewportPositionChange(QPoint OldViewportPosition, QPoint NewViewportPosition, bool)
+{
+    // The legend lies in the scrolled area; moving it with the scroll keeps it still on screen.
+    if (NewViewportPosition != OldViewportPosition)
+        Legend->move(Legend->pos() + NewViewportPosition - OldViewportPosition);
+}
+
+QPoint TFeatures::ViewportPosition() const
+{
+    return {ScrollBox->horizontalScrollBar()->value(), ScrollBox->verticalScrollBar()->value()};
+}
+
+void TFeatures::ScrollBoxScrolled()
+{
+    const QPoint old = fViewportPosition;
+    fViewportPosition = ViewportPosition();
+    ScrollBoxViewportPositionChange(old, fViewportPosition, false);
+    UpdateViewport();
+}
+
+// The scrolled area is the grid, and at least the visible area so that the legend has room over a
+// small grid.
+void TFeatures::UpdateContentSize()
+{
+    const QSize viewport = ScrollBox->viewport()->size();
+    fContent->resize(std::max(Grid->width(), viewport.width()), std::max(Grid->height(), viewport.height()));
+}
+
+void TFeatures::UpdateViewport()
+{
+    Grid->SetViewport(QRect(ViewportPosition() - Grid->pos(), ScrollBox->viewport()->size()));
+}
+
+bool TFeatures::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Resize) {
+        UpdateContentSize();
+        UpdateViewport();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TFeatures::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (!fExporting && !DroppedMatrix(Event->mimeData()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TFeatures::dropEvent(QDropEvent* Event)
+{
+    const QString path = DroppedMatrix(Event->mimeData());
+    if (path.isEmpty() || fExporting)
+        return;
+    Event->acceptProposedAction();
+    ShowingErrors([this, path] { LoadFile(path); })();
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QHash>
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class TChartGrid;
+class TExportProgress;
+class TFeatureMatrix;
+class THxChart;
+class TImageList;
+class TLegend;
+class TSwitch;
+
+// Set while ShowMatrix refills the investigator and data-type boxes, so that their change handlers
+// ignore the selections the program makes itself.
+extern bool UpdatingChoices;
+// The release this program is; the caption shows it and the update check compares against it.
+extern QString CurrentVersion;
+
+// Steps that other parts of the program add to the window's start-up. Each runs only when set.
+struct TFeaturesStartup
+{
+    std::function<void()> StartUpdateCheck; // runs right after CurrentVersion is set; returns at once
+    std::function<void()> RegisterFileType; // runs after the caption is set, before a file is opened
+};
+
+// The main window: a tool bar of controls above a scroll box that holds the grid of charts (one
+// per analyte and subject of the chosen investigator) and the floating legend.
+class TFeatures : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Creating the window runs FormCreate; FileToOpen (the command line's file) is loaded and
+    // shown when not empty, and an error while doing so leaves the constructor.
+    explicit TFeatures(const QString& FileToOpen = {}, const TFeaturesStartup& Startup = {});
+    ~TFeatures() override;
+
+    QWidget* Panel1 = nullptr;
+    QPushButton* OpenBtn = nullptr;
+    QPushButton* SaveBtn = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* User = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* Mode = nullptr;
+    QLabel* Label3 = nullptr;
+    TSwitch* LogSwitch = nullptr;
+    QSlider* SizeBar = nullptr;
+    QPushButton* ExportBtn = nullptr;
+    QScrollArea* ScrollBox = nullptr;
+    TChartGrid* Grid = nullptr;
+    TLegend* Legend = nullptr;
+    TImageList* ImageList = nullptr;
+
+    // The control handlers. They raise their errors; the controls' signals show them to the user.
+    void OpenBtnClick();
+    void SaveBtnClick();
+    void UserChange();
+    void ModeChange();
+    void LogSwitchClick();
+    void SmallScrollBar1Change();
+    void ExportBtnClick();
+    void LegendChangeCheck();
+    void ScrollBoxViewportPositionChange(
+        QPoint OldViewportPosition, QPoint NewViewportPosition, bool ContentSizeChanged);
+
+    // Loads a ".fmat" file and shows it; on any error the matrix shown before stays.
+    void LoadFile(const QString& FileName);
+    // Shows mat (taking it over) for the investigator aUser, or for the first one when aUser is
+    // empty.
+    void ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const QString& aUser);
+    void BuildGrid(int Rows, int Cols);
+    void FillCharts();
+    THxChart* GetChart(int Row, int Col);
+    // The chart of an analyte and a subject, both found ignoring letter case (the first match).
+    THxChart* GetCharts(const QString& Row, const QString& Col);
+    // Writes every chart below Dir as the Export button does, reporting through Progress if given.
+    void ExportTo(const QString& Dir, TExportProgress* Progress = nullptr);
+
+    QString CurrentUser() const;
+    QString CurrentMode() const;
+    int ChartSize() const;
+
+    const TFeatureMatrix* Matrix() const { return fMat.get(); }
+    // The names being shown; null before a matrix is shown or after showing one failed.
+    const QStringList* Subs() const { return fSubs.get(); }
+    const QStringList* Analytes() const { return fAnalytes.get(); }
+    const QStringList* Reps() const { return fReps.get(); }
+    const QStringList* Times() const { return fTimes.get(); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    void CreateControls();
+    void CreatePanel();
+    void CreateScrollBox();
+    void ConnectHandlers();
+    void CreateShortcuts();
+    void FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup);
+    void FreeLists();
+    void FillChoices(QString& aUser);
+    void FillNames(const QString& aUser);
+    void RebuildLegend();
+    void ShowNothing();
+    void ScrollBoxScrolled();
+    void UpdateContentSize();
+    void UpdateViewport();
+    QPoint ViewportPosition() const;
+
+    QWidget* fContent = nullptr; // the scrolled area: the grid with the legend above it
+    std::unique_ptr<TFeatureMatrix> fMat;
+    std::unique_ptr<QStringList> fSubs;
+    std::unique_ptr<QStringList> fAnalytes;
+    std::unique_ptr<QStringList> fReps;
+    std::unique_ptr<QStringList> fTimes;
+    // First position of each name ignoring case, for GetCharts.
+    QHash<QString, int> fSubIndex;
+    QHash<QString, int> fAnalyteIndex;
+    QPoint fViewportPosition;
+    bool fExporting = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QListWidget>
+#include <QPointF>
+#include <QSizeF>
+#include <QStringList>
+#include <vector>
+
+class TImageList;
+
+// The floating, semi-transparent list of check boxes that chooses the series every chart shows: one
+// row per copy and a last row "Mean", each with its colour swatch. The left button drags it, the
+// right one resizes it.
+class TLegend : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MinSide = 40;
+    static constexpr int SwatchSize = 8;
+
+    explicit TLegend(QWidget* Parent);
+
+    // Refills the rows from the copy names: every copy checked, "Mean" unchecked. The swatches go
+    // into ImageList, which must be empty; no CheckChanged is sent while filling.
+    void Rebuild(const QStringList& Reps, TImageList& ImageList);
+    // A single row (the look before any matrix is shown).
+    void ShowPlaceholder(const QString& Text, TImageList& ImageList);
+    void ClearRows();
+
+    bool RowChecked(int Row) const;
+    // The check state of every row, in row order.
+    std::vector<bool> CheckedRows() const;
+    void SetRowChecked(int Row, bool Checked);
+    int RowImageIndex(int Row) const;
+
+    void LegendMouseDown(Qt::MouseButton Button, QPointF ScreenPos);
+    void LegendMouseMove(QPointF ScreenPos);
+    void LegendMouseUp();
+
+    bool Moving = false;
+    bool Resizing = false;
+    QPointF Pickup;
+    QPointF ListPosition;
+    QSizeF ListSize;
+
+signals:
+    // A row's check box was changed by the user.
+    void CheckChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    void AppendRow(const QString& Text, int ImageIndex, const TImageList& ImageList, bool Checkable,
+        Qt::CheckState State);
+    void Attach();
+    void Detach();
+
+    QMetaObject::Connection fChangeConnection;
+};

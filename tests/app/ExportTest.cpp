@@ -1,0 +1,187 @@
+#include "AppTestSupport.h"
+#include "app/ExportProgress.h"
+#include "app/Legend.h"
+#include "chart/HxChart.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+using ExportTest = TViewerTest;
+
+const std::vector<TMeasure> Study = {
+    {"Lab1", "S1", "MFI", "IL6", "r1", "1", 5, 1},
+    {"Lab1", "S1", "MFI", "TNF", "r1", "1", 6, 1},
+    {"Lab1", "S2", "MFI", "IL6", "r1", "1", 7, 1},
+    {"Lab1", "S2", "MFI", "TNF", "r1", "2", 8, 1},
+};
+
+const QStringList StudyFiles
+    = {"Lab1/S1/IL6_MFI.png", "Lab1/S1/TNF_MFI.png", "Lab1/S2/IL6_MFI.png", "Lab1/S2/TNF_MFI.png"};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(ExportTest, WritesOneImagePerChartInTheTree)
+{
+    TFeatures w;
+    const QString out = Path("out");
+    Export(w, Dialogs, out); // before any file: asks, then writes nothing
+    EXPECT_EQ(Dialogs.Questions, QStringList {"Select Directory|"});
+    EXPECT_FALSE(QDir(out).exists());
+
+    w.ShowMatrix(MakeMatrix(Study), {});
+    Dialogs.DirectoryAnswers.push_back(std::nullopt);
+    w.ExportBtnClick();
+    EXPECT_FALSE(QDir(out).exists());
+
+    Export(w, Dialogs, out);
+    EXPECT_EQ(Tree(out), StudyFiles);
+    for (const QString& file : StudyFiles)
+        EXPECT_EQ(QImage(out + '/' + file).size(), QSize(256, 256)) << file.toStdString();
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+
+    // The file holds exactly what the chart writes on its own.
+    const QString single = Path("single.png");
+    w.GetChart(1, 1)->SaveToFile(single);
+    EXPECT_EQ(ReadAll(out + "/Lab1/S2/TNF_MFI.png"), ReadAll(single));
+
+    // A second export overwrites, at the new size.
+    QFile::resize(out + "/Lab1/S1/IL6_MFI.png", 3);
+    w.SizeBar->setValue(100);
+    Export(w, Dialogs, out);
+    EXPECT_EQ(Tree(out), StudyFiles);
+    for (const QString& file : StudyFiles)
+        EXPECT_EQ(QImage(out + '/' + file).size(), QSize(100, 100)) << file.toStdString();
+}
+
+TEST_F(ExportTest, NamesDifferingInCaseEachGetTheirOwnChart)
+{
+    TFeatures w;
+    w.ShowMatrix(
+        MakeMatrix({{"U", "S", "M", "IL6", "r", "1", 5}, {"U", "S", "M", "il6", "r", "1", 900}}), {});
+    Export(w, Dialogs, Path("out"));
+    EXPECT_EQ(Tree(Path("out")), QStringList({"U/S/IL6_M.png", "U/S/il6_M.png"}));
+    EXPECT_NE(QImage(Path("out/U/S/IL6_M.png")), QImage(Path("out/U/S/il6_M.png")));
+}
+
+TEST_F(ExportTest, FoldersThatCannotBeMade)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(Study), {});
+    const QString out = Path("out");
+
+    // A file where the investigator's folder belongs: reported, the export goes on and stops at the
+    // first subject.
+    QDir().mkpath(out);
+    QFile(out + "/Lab1").open(QIODevice::WriteOnly);
+    Export(w, Dialogs, out);
+    EXPECT_EQ(Dialogs.Messages,
+        QStringList(
+            {"Cannot create directory: " + out + "/Lab1", "Cannot create directory: " + out + "/Lab1/S1"}));
+
+    // A file where the first subject's folder belongs: nothing is written for it or later subjects.
+    QFile::remove(out + "/Lab1");
+    QDir().mkpath(out + "/Lab1");
+    QFile(out + "/Lab1/S1").open(QIODevice::WriteOnly);
+    Dialogs.Messages.clear();
+    Export(w, Dialogs, out);
+    EXPECT_EQ(Dialogs.Messages, QStringList {"Cannot create directory: " + out + "/Lab1/S1"});
+    EXPECT_EQ(Tree(out), QStringList {"Lab1/S1"});
+}
+
+TEST_F(ExportTest, NamesFromTheFileNeverLeaveThePickedFolder)
+{
+    const QString nul(QChar(u'\0'));
+    struct Row
+    {
+        TMeasure point;
+        QStringList messages; // relative to the export folder
+        QString error; // part of the error raised, empty for none
+        QStringList tree;
+    };
+    const std::vector<Row> rows = {
+        {{"..", "S1", "M", "A", "r", "1"}, {"/..", "/../S1"}, {}, {}},
+        {{".", "S1", "M", "A", "r", "1"}, {"/.", "/./S1"}, {}, {}},
+        {{"", "S1", "M", "A", "r", "1"}, {"/", "//S1"}, {}, {}},
+        {{"U", "..", "M", "A", "r", "1"}, {"/U/.."}, {}, {"U/"}},
+        {{"U", "../../x", "M", "A", "r", "1"}, {"/U/../../x"}, {}, {"U/"}},
+        {{"U", "a" + nul + "b", "M", "A", "r", "1"}, {"/U/a\\0b"}, {}, {"U/"}},
+        {{"U", "S", "M", "../../A", "r", "1"}, {}, "/U/S/../../A_M.png", {"U/S/"}},
+        {{"U", "S", "M/x", "A", "r", "1"}, {}, "/U/S/A_M/x.png", {"U/S/"}},
+        {{"U", "S", "M" + nul, "A", "r", "1"}, {}, "/U/S/A_M\\0.png", {"U/S/"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(
+            QString(row.point.User + "|" + row.point.Sub + "|" + row.point.Mode + "|" + row.point.Analyte)
+                .toStdString());
+        QTemporaryDir top;
+        const QString out = top.filePath("out");
+        QDir().mkpath(out);
+        TFeatures w;
+        w.ShowMatrix(MakeMatrix({row.point}), {});
+        Dialogs.Messages.clear();
+        Dialogs.DirectoryAnswers.push_back(out);
+        QString error;
+        try {
+            w.ExportBtnClick();
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QStringList expected;
+        for (const QString& m : row.messages)
+            expected << "Cannot create directory: " + out + m;
+        EXPECT_EQ(Dialogs.Messages, expected);
+        if (row.error.isEmpty())
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        else
+            EXPECT_TRUE(error.contains(out + row.error)) << error.toStdString();
+        EXPECT_EQ(Tree(out), row.tree);
+        EXPECT_EQ(
+            Tree(top.path()), row.tree.isEmpty() ? QStringList {"out/"} : [&] {
+                QStringList t;
+                for (const QString& f : row.tree)
+                    t << "out/" + f;
+                return t;
+            }());
+    }
+}
+
+TEST_F(ExportTest, WriteFailuresComeInOrderAndEarlierImagesStay)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(Study), {});
+    const QString out = Path("out");
+    // Folders where two of the images belong make their writing fail.
+    QDir().mkpath(out + "/Lab1/S1/TNF_MFI.png");
+    QDir().mkpath(out + "/Lab1/S2/TNF_MFI.png");
+    Dialogs.DirectoryAnswers.push_back(out);
+    w.ExportBtn->click();
+    ASSERT_EQ(Dialogs.Messages.size(), 1);
+    EXPECT_TRUE(Dialogs.Messages[0].contains(out + "/Lab1/S1/TNF_MFI.png"))
+        << Dialogs.Messages[0].toStdString();
+    EXPECT_EQ(QImage(out + "/Lab1/S1/IL6_MFI.png").size(), QSize(256, 256));
+}
+
+TEST_F(ExportTest, StoppingKeepsTheImagesWrittenSoFar)
+{
+    class TStopAfter : public TExportProgress
+    {
+    public:
+        int Total = -1;
+        void Start(int total) override { Total = total; }
+        bool Step(int done) override { return done < 3; }
+    } progress;
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(Study), {});
+    w.ExportTo(Path("out"), &progress);
+    EXPECT_EQ(progress.Total, 4);
+    EXPECT_EQ(Tree(Path("out")), StudyFiles.mid(0, 3));
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+#include "AppTestSupport.h"
+#include "app/ChartGrid.h"
+#include "app/Legend.h"
+#include "app/Switch.h"
+#include "chart/HxChart.h"
+
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+using FeaturesTest = TViewerTest;
+
+const std::vector<TMeasure> TwoUsers = {
+    {"Lab1", "S2", "MFI", "IL6", "rep2", "Day 1", 5},
+    {"Lab1", "S1", "MFI", "TNF", "rep1", "Day 1", 6},
+    {"Lab1", "S1", "Conc", "IL6", "rep1", "Day 2", 7},
+    {"Lab2", "P1", "MFI", "IL8", "a", "T0", 8},
+};
+
+TEST_F(FeaturesTest, StartsEmptyWithTheFormLayout)
+{
+    std::vector<std::string> steps;
+    TFeaturesStartup startup;
+    startup.StartUpdateCheck
+        = [&] { steps.push_back("update check, version " + CurrentVersion.toStdString()); };
+    startup.RegisterFileType = [&] { steps.push_back("register"); };
+    TFeatures w({}, startup);
+    EXPECT_EQ(steps, (std::vector<std::string> {"update check, version 1.0", "register"}));
+    EXPECT_EQ(w.windowTitle(), "Quilc Viewer 1.0 x64");
+    EXPECT_EQ(w.Matrix(), nullptr);
+    EXPECT_EQ(w.Subs(), nullptr);
+
+    const std::vector<std::pair<QWidget*, QRect>> controls = {
+        {w.OpenBtn, {8, 5, 57, 22}},
+        {w.SaveBtn, {72, 6, 50, 22}},
+        {w.User, {216, 5, 129, 22}},
+        {w.Mode, {440, 5, 153, 22}},
+        {w.LogSwitch, {664, 3, 41, 27}},
+        {w.Legend, {8, 8, 113, 89}},
+        {w.Grid, {0, 0, 905, 753}},
+    };
+    for (const auto& [control, geometry] : controls)
+        EXPECT_EQ(control->geometry(), geometry) << control->objectName().toStdString();
+    EXPECT_EQ(w.Label1->pos(), QPoint(128, 8));
+    EXPECT_EQ(w.Label1->text(), "Investigator");
+    EXPECT_EQ(w.Label2->text(), "Data Type");
+    EXPECT_EQ(w.Label3->text(), "Log Scale");
+    EXPECT_EQ(w.ExportBtn->pos(), QPoint(856, 6));
+    EXPECT_EQ(w.SizeBar->pos(), QPoint(736, 8));
+    EXPECT_EQ(w.Panel1->height(), 33);
+    EXPECT_EQ(w.SizeBar->minimum(), 64);
+    EXPECT_EQ(w.SizeBar->maximum(), 1024);
+    EXPECT_EQ(w.ChartSize(), 256);
+    EXPECT_FALSE(w.LogSwitch->isChecked());
+
+    // Placeholders: two charts in the top row of a 2 x 2 grid, one legend row "a".
+    EXPECT_NE(w.GetChart(0, 0), nullptr);
+    EXPECT_NE(w.GetChart(0, 1), nullptr);
+    EXPECT_EQ(w.GetChart(1, 0), nullptr);
+    ASSERT_EQ(w.Legend->count(), 1);
+    EXPECT_EQ(w.Legend->item(0)->text(), "a");
+    const auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(w.Legend->graphicsEffect());
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_DOUBLE_EQ(opacity->opacity(), 0.75);
+
+    // Nothing is shown yet, so these do nothing visible and raise nothing.
+    w.SaveBtnClick();
+    w.LogSwitch->setChecked(true);
+    w.Legend->SetRowChecked(0, true);
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
+TEST_F(FeaturesTest, SizeBarBeforeAnyFileMakesFourEmptyCharts)
+{
+    TFeatures w;
+    w.SizeBar->setValue(100);
+    EXPECT_EQ(w.Grid->Rows(), 2);
+    EXPECT_EQ(w.Grid->Cols(), 2);
+    for (int i = 0; i < 4; ++i) {
+        THxChart* c = w.GetChart(i / 2, i % 2);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->geometry(), QRect(i % 2 * 110 + 5, i / 2 * 110 + 5, 100, 100));
+        EXPECT_EQ(c->Series.Count(), 0);
+    }
+    EXPECT_EQ(w.Grid->size(), QSize(220, 220));
+}
+
+TEST_F(FeaturesTest, CommandLineFileIsShownAndAMissingOneEndsStartUp)
+{
+    const QString file = WriteMatrix("study.fmat", TwoUsers);
+    TFeatures w(file);
+    ASSERT_NE(w.Matrix(), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "");
+    EXPECT_EQ(w.CurrentUser(), "Lab1");
+
+    try {
+        TFeatures missing(Path("nowhere.fmat"));
+        ADD_FAILURE() << "a missing file must end start-up";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("nowhere.fmat")) << e.what();
+    }
+}
+
+TEST_F(FeaturesTest, DamagedFileKeepsTheShownMatrix)
+{
+    const QString good = WriteMatrix("good.fmat", TwoUsers);
+    QFile damaged(Path("damaged.fmat"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray::fromHex("0100000001000000")); // one user, then the file ends
+    damaged.close();
+
+    TFeatures w;
+    Open(w, Dialogs, good);
+    const TFeatureMatrix* shown = w.Matrix();
+    const QStringList subs = *w.Subs();
+    THxChart* chart = w.GetChart(0, 0);
+    const int legendRows = w.Legend->count();
+
+    Dialogs.OpenFileAnswers.push_back(damaged.fileName());
+    w.OpenBtn->click();
+    EXPECT_EQ(Dialogs.Messages, QStringList {"Stream Read Error"});
+    EXPECT_EQ(w.Matrix(), shown);
+    EXPECT_EQ(*w.Subs(), subs);
+    EXPECT_EQ(w.GetChart(0, 0), chart);
+    EXPECT_EQ(w.Legend->count(), legendRows);
+    EXPECT_EQ(Dialogs.Questions.first(), "Open|Data Files|*.fmat");
+
+    // Cancelling the dialog changes nothing either.
+    w.OpenBtn->click();
+    EXPECT_EQ(w.Matrix(), shown);
+}
+
+TEST_F(FeaturesTest, ShowMatrixFillsChoicesAndNames)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(TwoUsers), {});
+    EXPECT_EQ(w.User->count(), 2);
+    EXPECT_EQ(w.CurrentUser(), "Lab1");
+    EXPECT_EQ(w.CurrentMode(), "MFI");
+    EXPECT_EQ(*w.Subs(), QStringList({"S1", "S2"}));
+    EXPECT_EQ(*w.Analytes(), QStringList({"IL6", "TNF", "IL8"}));
+    EXPECT_EQ(*w.Reps(), QStringList({"rep1", "rep2"}));
+    EXPECT_EQ(*w.Times(), QStringList({"Day 1", "Day 2"}));
+    EXPECT_EQ(w.Grid->Rows(), 3);
+    EXPECT_EQ(w.Grid->Cols(), 2);
+}
+
+TEST_F(FeaturesTest, InvestigatorChangeRebuildsLegendAndKeepsDataType)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(TwoUsers), {});
+    w.Mode->setCurrentIndex(1);
+    w.Legend->SetRowChecked(0, false);
+    w.Legend->SetRowChecked(2, true);
+    w.User->setCurrentIndex(1);
+    EXPECT_EQ(w.CurrentUser(), "Lab2");
+    EXPECT_EQ(w.CurrentMode(), "Conc");
+    EXPECT_EQ(*w.Subs(), QStringList({"P1"}));
+    ASSERT_EQ(w.Legend->count(), 2);
+    EXPECT_EQ(w.Legend->item(0)->text(), "Copy a");
+    EXPECT_TRUE(w.Legend->RowChecked(0));
+    EXPECT_EQ(w.Legend->item(1)->text(), "Mean");
+    EXPECT_FALSE(w.Legend->RowChecked(1));
+    EXPECT_EQ(w.Grid->Rows(), 3);
+    EXPECT_EQ(w.Grid->Cols(), 1);
+}
+
+TEST_F(FeaturesTest, DataTypeIsKeptByPosition)
+{
+    const QString first
+        = WriteMatrix("a.fmat", {{"U", "S", "MFI", "A", "r", "1"}, {"U", "S", "Conc", "A", "r", "1"}});
+    const QString second = WriteMatrix("b.fmat",
+        {{"U", "S", "X", "A", "r", "1"}, {"U", "S", "Y", "A", "r", "1"}, {"U", "S", "Z", "A", "r", "1"}});
+    const QString single = WriteMatrix("c.fmat", {{"U", "S", "Only", "A", "r", "1"}});
+    TFeatures w;
+    Open(w, Dialogs, first);
+    w.Mode->setCurrentIndex(1);
+    const std::vector<std::pair<QString, QString>> rows = {{second, "Y"}, {single, "Only"}, {first, "MFI"}};
+    for (const auto& [file, mode] : rows) {
+        Open(w, Dialogs, file);
+        EXPECT_EQ(w.CurrentMode(), mode) << file.toStdString();
+    }
+}
+
+TEST_F(FeaturesTest, MatrixWithoutInvestigatorsLeavesAnEmptyWindow)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(TwoUsers), {});
+    EXPECT_THROW(w.ShowMatrix(std::make_unique<TFeatureMatrix>(), {}), std::exception);
+    EXPECT_EQ(w.Grid->Rows(), 0);
+    EXPECT_EQ(w.Legend->count(), 0);
+    EXPECT_EQ(w.Subs(), nullptr);
+    // Everything that refills the charts must cope with the missing lists.
+    w.LogSwitch->setChecked(true);
+    w.SizeBar->setValue(300);
+    EXPECT_EQ(w.GetChart(0, 0), nullptr);
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+    Dialogs.DirectoryAnswers.push_back(Path("out"));
+    w.ExportBtnClick();
+    EXPECT_FALSE(QDir(Path("out")).exists());
+
+    // An investigator the box does not hold is reported, then fails like above.
+    EXPECT_THROW(w.ShowMatrix(MakeMatrix(TwoUsers), "Nobody"), std::exception);
+    EXPECT_EQ(Dialogs.Messages, QStringList {"Unknown User"});
+}
+
+TEST_F(FeaturesTest, SaveProposesTheTrimmedTitle)
+{
+    class TRecordingDialogs : public TScriptedDialogs
+    {
+    public:
+        QStringList Proposed;
+
+    protected:
+        bool AskSaveFile(const QString& Caption, const QString& Filter, QString& FileName) override
+        {
+            Proposed << FileName;
+            return TScriptedDialogs::AskSaveFile(Caption, Filter, FileName);
+        }
+    } dialogs;
+    TDialogServiceScope scope(dialogs);
+    TFeatures w;
+    auto mat = MakeMatrix(TwoUsers);
+    mat->Title = QStringLiteral("\t My study \n");
+    w.ShowMatrix(std::move(mat), {});
+    dialogs.SaveFileAnswers.push_back(Path("saved"));
+    w.SaveBtnClick();
+    EXPECT_EQ(dialogs.Proposed, QStringList {"My study"});
+    EXPECT_EQ(dialogs.Questions, QStringList {"Save|Data File|*.fmat"});
+    TFeatureMatrix back;
+    back.LoadFromFile(Path("saved.fmat"));
+    QStringList users;
+    back.GetUserList(users);
+    EXPECT_EQ(users, QStringList({"Lab1", "Lab2"}));
+}
+
+TEST_F(FeaturesTest, ShortcutsAndDroppedFiles)
+{
+    const QString file = WriteMatrix("dropped.FMAT", TwoUsers);
+    TFeatures w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.Questions, QStringList({"Open|Data Files|*.fmat", "Select Directory|"}));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path("notes.txt")), QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    ASSERT_NE(w.Matrix(), nullptr);
+    EXPECT_EQ(w.CurrentUser(), "Lab1");
+
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(Path("notes.txt"))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(&w, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace
