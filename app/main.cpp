@@ -1,0 +1,93 @@
+#include "BuildConfig.h"
+#include "app/CommandLine.h"
+#include "app/Features.h"
+#include "app/HeadlessExport.h"
+#include "platform/Application.h"
+#include "update/ForegroundCheck.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+int RunViewer(int& argc, char** argv, const TCommandLine& Line)
+{
+    TApplication app(argc, argv);
+    std::unique_ptr<TFeatures> window;
+    try {
+        // Steps the update check and the file-type registration add to the start-up go here.
+        window = std::make_unique<TFeatures>(Line.FileName, TFeaturesStartup {});
+    } catch (...) {
+        return ReportStartupError(std::current_exception());
+    }
+    window->show();
+    return app.exec();
+}
+
+// Scripts read the export's standard error for the program's own messages; Qt's notes about the
+// platform it runs on (no runtime folder, no window manager) would only be noise there, so only its
+// critical messages pass.
+void ExportMessageFilter(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        Print(stderr, message + u'\n');
+}
+
+int RunExport(int& argc, char** argv, const TCommandLine& Line)
+{
+    // The export draws off screen and needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(ExportMessageFilter);
+    TApplication app(argc, argv);
+    return RunHeadlessExport(Line);
+}
+
+int RunCheckUpdate(int& argc, char** argv)
+{
+    // The check talks HTTP through an event loop but shows nothing.
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunForegroundUpdateCheck(out, err);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    TCommandLine line;
+    try {
+        line = ParseCommandLine(args);
+    } catch (const TUsageError& e) {
+        Print(stderr,
+            QStringLiteral("quiloviewer: %1\nTry 'quiloviewer --help'.\n").arg(QString::fromUtf8(e.what())));
+        return 2;
+    }
+    switch (line.Mode) {
+    case TRunMode::Help:
+        Print(stdout, UsageText());
+        return 0;
+    case TRunMode::Version:
+        Print(stdout, QStringLiteral("quiloviewer " QV_VERSION "\n"));
+        return 0;
+    case TRunMode::CheckUpdate:
+        return RunCheckUpdate(argc, argv);
+    case TRunMode::Export:
+        return RunExport(argc, argv, line);
+    case TRunMode::Window:
+        break;
+    }
+    return RunViewer(argc, argv, line);
+}
