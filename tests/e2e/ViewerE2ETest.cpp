@@ -1,0 +1,167 @@
+#include "ViewerProcess.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Viewer = QStringLiteral(QV_BIN_DIR "/quiloviewer");
+const QString Fmat = QStringLiteral(QV_BIN_DIR "/fmat");
+const QString Demo = QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat");
+
+// The names of the demo study for its first investigator, as "fmat info" lists them.
+struct TDemoNames
+{
+    QString User;
+    QStringList Users, Subjects, Modes, Analytes, Copies;
+};
+
+TDemoNames DemoNames()
+{
+    const TViewerRun info = RunViewerProcess(Fmat, {"info", Demo, "--format", "tsv"}, HeadlessEnvironment());
+    EXPECT_EQ(info.ExitCode, 0) << info.Err.toStdString();
+    TDemoNames names;
+    for (const QString& line : QString::fromUtf8(info.Out).split('\n', Qt::SkipEmptyParts)) {
+        const QString kind = line.section('\t', 0, 0);
+        const QString name = line.section('\t', 1);
+        if (kind == "investigator")
+            names.Users << name;
+        else if (kind == "subject")
+            names.Subjects << name;
+        else if (kind == "data_type")
+            names.Modes << name;
+        else if (kind == "analyte")
+            names.Analytes << name;
+        else if (kind == "copy")
+            names.Copies << name;
+    }
+    names.User = names.Users.value(0);
+    return names;
+}
+
+QStringList ExpectedFiles(
+    const QString& user, const QStringList& subjects, const QStringList& analytes, const QString& mode)
+{
+    QStringList files;
+    for (const QString& s : subjects)
+        for (const QString& a : analytes)
+            files << user + '/' + s + '/' + a + '_' + mode + ".png";
+    files.sort();
+    return files;
+}
+
+QStringList PngFiles(const QString& dir)
+{
+    QStringList files;
+    QDir root(dir);
+    for (const QString& user : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& sub : QDir(root.filePath(user)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString& file : QDir(root.filePath(user + '/' + sub)).entryList(QDir::Files))
+                files << user + '/' + sub + '/' + file;
+    files.sort();
+    return files;
+}
+
+TEST(ViewerE2E, ExportWritesTheDemoChartsWithoutADisplay)
+{
+    const TDemoNames demo = DemoNames();
+    ASSERT_FALSE(demo.User.isEmpty());
+    QTemporaryDir out;
+    const TViewerRun run = RunViewerProcess(Viewer, {"--export", out.path(), Demo}, HeadlessEnvironment());
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QStringList files = PngFiles(out.path());
+    EXPECT_EQ(files, ExpectedFiles(demo.User, demo.Subjects, demo.Analytes, demo.Modes.value(0)));
+    for (const QString& f : files) {
+        const QImage image(out.filePath(f));
+        EXPECT_EQ(image.size(), QSize(256, 256)) << f.toStdString();
+    }
+}
+
+TEST(ViewerE2E, ExportSelections)
+{
+    const TDemoNames demo = DemoNames();
+    ASSERT_GE(demo.Users.size(), 2);
+    ASSERT_GE(demo.Modes.size(), 2);
+    QTemporaryDir out;
+    const TViewerRun run = RunViewerProcess(Viewer,
+        {"--export", out.path(), "--investigator", demo.Users[1], "--data-type", demo.Modes[1], "--size",
+            "100", "--log", "--mean", "--hide-copy", demo.Copies.value(0), Demo},
+        HeadlessEnvironment());
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QStringList files = PngFiles(out.path());
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_TRUE(files.first().startsWith(demo.Users[1] + '/'));
+    EXPECT_TRUE(files.first().endsWith('_' + demo.Modes[1] + ".png"));
+    EXPECT_EQ(QImage(out.filePath(files.first())).size(), QSize(100, 100));
+}
+
+TEST(ViewerE2E, ExitCodesAndMessages)
+{
+    QTemporaryDir out;
+    struct Row
+    {
+        QStringList args;
+        int exitCode;
+        QString stream; // "out" or "err"
+        QString text; // expected in that stream
+    };
+    const std::vector<Row> rows = {
+        {{"--help"}, 0, "out", "--export DIR"},
+        {{"--version"}, 0, "out", "quiloviewer 1.0"},
+        {{"--export", out.filePath("a"), "--size", "big", Demo}, 2, "err", "--size"},
+        {{"--export", out.filePath("a")}, 2, "err", "Try 'quiloviewer --help'"},
+        {{"--bogus"}, 2, "err", "unknown option --bogus"},
+        {{"--export", out.filePath("b"), out.filePath("missing.fmat")}, 1, "err", "missing.fmat"},
+        {{"--export", out.filePath("c"), "--investigator", "Nobody", Demo}, 1, "err", "Unknown User"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.join(' ').toStdString());
+        const TViewerRun run = RunViewerProcess(Viewer, row.args, HeadlessEnvironment());
+        EXPECT_EQ(run.ExitCode, row.exitCode) << run.Err.toStdString();
+        const QString text = QString::fromUtf8(row.stream == "out" ? run.Out : run.Err);
+        EXPECT_TRUE(text.contains(row.text)) << text.toStdString();
+    }
+    EXPECT_FALSE(QDir(out.filePath("a")).exists());
+    EXPECT_FALSE(QDir(out.filePath("b")).exists());
+    EXPECT_FALSE(QDir(out.filePath("c")).exists());
+}
+
+// The real window on a virtual X server: a screenshot shows the charts in the series colours.
+TEST(ViewerE2E, WindowShowsChartsInPaletteColours)
+{
+    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfb.isEmpty() || QStandardPaths::findExecutable("import").isEmpty()
+        || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
+    QTemporaryDir scratch;
+    const QString shot = scratch.filePath("shot.png");
+    QProcessEnvironment env = HeadlessEnvironment();
+    env.insert("XDG_RUNTIME_DIR", scratch.path());
+    const TViewerRun run = RunViewerProcess(xvfb,
+        {"-a", "-s", "-screen 0 1400x1100x24", QStringLiteral(QV_SOURCE_DIR "/scripts/e2e-window.sh"), Viewer,
+            Demo, shot},
+        env);
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    // Palette colours 0 and 1: the series of the first two copies.
+    const QList<QRgb> palette = {0xFFFF472F, 0xFF0B84FF};
+    QSet<QRgb> seen;
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) | 0xFF000000;
+            if (palette.contains(p))
+                seen.insert(p);
+            grey += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < 128;
+        }
+    }
+    EXPECT_EQ(seen.size(), palette.size());
+    EXPECT_GT(grey, 1000); // axes and text
+}
+
+} // namespace
