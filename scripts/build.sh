@@ -14,9 +14,12 @@ case "$kind" in
   *) echo "usage: scripts/build.sh [release|asan] [targets...]" >&2; exit 2 ;;
 esac
 
+# ccache keys on paths relative to the checkout, so a fresh clone in another folder (as CI makes)
+# still finds what an earlier build compiled.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 fi
 
 dir="$root/build/$kind"
