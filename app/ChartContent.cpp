@@ -56,5 +56,4 @@ void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
                 Content.Scale);
     }
     Chart.YAxes->SetLog(Content.Scale == TValueScale::Log);
-    Chart.Redraw();
 }

@@ -28,5 +28,6 @@ struct TChartContent
 
 // Puts the chart of analyte Analytes[Row] and subject Subs[Col] into Chart: its titles, the time
 // points as categories, one error series per shown copy in the copy's palette colour and, when
-// asked for, the mean over all copies. Measurements with a Count of 0 are not drawn.
+// asked for, the mean over all copies. Measurements with a Count of 0 are not drawn. The caller
+// asks for the repaint.
 void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col);

@@ -2,6 +2,7 @@
 
 #include "chart/HxChart.h"
 
+#include <QCoreApplication>
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int PlaceholderWidth = 905;
 constexpr int PlaceholderHeight = 753;
+constexpr int TileCells = 16; // cells along each side of a tile
 
 } // namespace
 
@@ -17,14 +19,16 @@ TChartGrid::TChartGrid(QWidget* Parent)
     : QWidget(Parent)
 {
     setObjectName(QStringLiteral("Grid"));
+    fRetiring.setInterval(0);
+    connect(&fRetiring, &QTimer::timeout, this, &TChartGrid::DeleteRetiredTile);
 }
 
 void TChartGrid::ResetSheet()
 {
-    // Deleting the common parent frees all charts in one pass; deleting tens of thousands of
-    // siblings one by one would search the parent's child list each time.
-    delete fSheet;
+    if (fSheet)
+        RetireSheet(fSheet);
     fCells.clear();
+    fTiles.clear();
     fFiller = nullptr;
     ++fGeneration;
     fLive = {};
@@ -33,14 +37,61 @@ void TChartGrid::ResetSheet()
     fSheet->show();
 }
 
-THxChart* TChartGrid::MakeChart(const QRect& Geometry)
+// The old charts leave the screen at once and are deleted a tile at a time while the event loop
+// idles, so that a new size over a grid of thousands of charts shows without waiting for them.
+// Moving the sheet out of sight costs nothing, where hiding it would visit every chart.
+void TChartGrid::RetireSheet(QWidget* Sheet)
 {
-    auto* chart = new THxChart(fSheet);
+    Sheet->move(-Sheet->width() - 1, -Sheet->height() - 1);
+    fRetired.push_back(Sheet);
+    if (!fRetiring.isActive())
+        fRetiring.start();
+}
+
+void TChartGrid::DeleteRetiredTile()
+{
+    if (fRetired.empty()) {
+        fRetiring.stop();
+        return;
+    }
+    QWidget* sheet = fRetired.front();
+    const QList<QWidget*> tiles = sheet->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (tiles.isEmpty()) {
+        delete sheet;
+        fRetired.pop_front();
+    } else {
+        delete tiles.last();
+    }
+}
+
+QWidget* TChartGrid::Tile(int Row, int Col)
+{
+    const int tileRow = Row / TileCells;
+    const int tileCol = Col / TileCells;
+    QWidget*& tile = fTiles[Key(tileRow, tileCol)];
+    if (!tile) {
+        const int cell = fSize + 2 * CellMargin;
+        tile = new QWidget(fSheet);
+        tile->setGeometry(
+            tileCol * TileCells * cell, tileRow * TileCells * cell, TileCells * cell, TileCells * cell);
+        tile->show();
+        QCoreApplication::sendPostedEvents(tile);
+    }
+    return tile;
+}
+
+THxChart* TChartGrid::MakeChart(QWidget* Parent, const QRect& Geometry)
+{
+    auto* chart = new THxChart(Parent);
     chart->SetFontColor(0xFF000000);
     chart->SetBackColor(0xFFFFFFFF);
     chart->SetTitleColor(0xFF000000);
     chart->setGeometry(Geometry);
     chart->show();
+    // A new widget posts itself a few events (polish, a deferred update). Handing them over now
+    // keeps Qt's posted-event queue short: with thousands of charts made in one go, every later
+    // look-up in that queue (each chart's deletion does one) would walk all of them.
+    QCoreApplication::sendPostedEvents(chart);
     return chart;
 }
 
@@ -56,7 +107,7 @@ void TChartGrid::ShowPlaceholder()
     for (int col = 0; col < 2; ++col) {
         const QRectF area = cell.translated(col * cell.width(), 0)
                                 .adjusted(CellMargin, CellMargin, -CellMargin, -CellMargin);
-        fCells.insert(Key(0, col), TCell {MakeChart(area.toRect()), 0});
+        fCells.insert(Key(0, col), TCell {MakeChart(fSheet, area.toRect()), 0});
     }
 }
 
@@ -96,7 +147,9 @@ THxChart* TChartGrid::GetChart(int Row, int Col)
     if (it == fCells.end()) {
         if (!fLazy)
             return nullptr;
-        it = fCells.insert(Key(Row, Col), TCell {MakeChart(ChartGeometry(Row, Col)), 0});
+        QWidget* tile = Tile(Row, Col);
+        it = fCells.insert(
+            Key(Row, Col), TCell {MakeChart(tile, ChartGeometry(Row, Col).translated(-tile->pos())), 0});
     }
     EnsureFilled(*it, Row, Col);
     return it->Chart;
@@ -108,6 +161,10 @@ void TChartGrid::EnsureFilled(TCell& Cell, int Row, int Col)
         return;
     fFiller(*Cell.Chart, Row, Col);
     Cell.FilledWith = fGeneration;
+    // Only a chart on screen is asked to repaint: Qt keeps every widget asked in a list that each
+    // screen update walks, and a chart out of sight paints anyway when it scrolls into view.
+    if (ChartGeometry(Row, Col).intersects(fViewport))
+        Cell.Chart->Redraw();
 }
 
 void TChartGrid::Refill(TFiller Filler)

@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
 
 class THxChart;
@@ -72,7 +74,10 @@ private:
     };
 
     void ResetSheet();
-    THxChart* MakeChart(const QRect& Geometry);
+    void RetireSheet(QWidget* Sheet);
+    void DeleteRetiredTile();
+    THxChart* MakeChart(QWidget* Parent, const QRect& Geometry);
+    QWidget* Tile(int Row, int Col);
     static qint64 Key(int Row, int Col)
     {
         return (static_cast<qint64>(Row) << 32) | static_cast<quint32>(Col);
@@ -84,7 +89,13 @@ private:
     void UpdateLiveRange();
     static void ReleasePictures(THxChart& Chart);
 
-    QWidget* fSheet = nullptr; // parent of every chart, so that all of them go in one step
+    // The charts live in square tiles of cells inside one sheet. The sheet lets all of them go in
+    // one step; the tiles keep the number of siblings small, because Qt looks at every sibling
+    // above a widget it paints.
+    QWidget* fSheet = nullptr;
+    QHash<qint64, QWidget*> fTiles;
+    std::deque<QWidget*> fRetired; // sheets of earlier builds, deleted bit by bit
+    QTimer fRetiring;
     QHash<qint64, TCell> fCells; // only the cells whose chart has been made
     int fRows = 0;
     int fCols = 0;

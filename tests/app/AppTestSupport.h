@@ -28,6 +28,12 @@ inline std::unique_ptr<TFeatureMatrix> MakeMatrix(const std::vector<TMeasure>& P
     return mat;
 }
 
+// Where a widget sits within an ancestor, whatever lies between them.
+inline QRect GeometryIn(const QWidget* Widget, const QWidget* Ancestor)
+{
+    return {Widget->mapTo(Ancestor, QPoint(0, 0)), Widget->size()};
+}
+
 // A window with scripted dialogs and a scratch folder, for the tests of the viewer.
 class TViewerTest : public testing::Test
 {

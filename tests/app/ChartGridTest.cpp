@@ -9,6 +9,7 @@
 #include "chart/series/HxErrorSeries.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -70,7 +71,7 @@ TEST_F(ChartGridTest, OneChartPerAnalyteAndSubject)
         for (int j = 0; j < 2; ++j) {
             THxChart* c = w.GetChart(i, j);
             ASSERT_NE(c, nullptr);
-            EXPECT_EQ(c->geometry(), QRect(j * 266 + 5, i * 266 + 5, 256, 256));
+            EXPECT_EQ(GeometryIn(c, w.Grid), QRect(j * 266 + 5, i * 266 + 5, 256, 256));
             EXPECT_EQ(c->Title(), w.Subs()->at(j));
             EXPECT_EQ(c->YAxes->Title(), w.Analytes()->at(i));
             EXPECT_EQ(c->BackColor(), 0xFFFFFFFFu);
@@ -88,6 +89,23 @@ TEST_F(ChartGridTest, OneChartPerAnalyteAndSubject)
         EXPECT_EQ(w.GetChart(row, col), nullptr) << row << "," << col;
     EXPECT_EQ(w.GetCharts("a2", "s1"), w.GetChart(1, 0));
     EXPECT_EQ(w.GetCharts("A9", "S1"), nullptr);
+}
+
+TEST_F(ChartGridTest, SizeChangeMakesNewChartsAndTheOldOnesGo)
+{
+    TFeatures w;
+    w.show();
+    w.ShowMatrix(MakeMatrix({{"U", "S1", "M", "A", "r", "1", 4}, {"U", "S2", "M", "A", "r", "1", 5}}), {});
+    const QPointer<THxChart> old = w.GetChart(0, 1);
+    w.SizeBar->setValue(100);
+    THxChart* fresh = w.GetChart(0, 1);
+    EXPECT_NE(fresh, old.data());
+    EXPECT_EQ(GeometryIn(fresh, w.Grid), QRect(115, 5, 100, 100));
+    EXPECT_EQ(Points(*fresh, 0), (std::vector<TShownPoint> {{"1", 5, 0}}));
+    EXPECT_EQ(w.Grid->size(), QSize(220, 110));
+    for (int turn = 0; turn < 100 && old; ++turn)
+        QApplication::processEvents();
+    EXPECT_TRUE(old.isNull());
 }
 
 TEST_F(ChartGridTest, LogScaleAndMissingMeasurements)

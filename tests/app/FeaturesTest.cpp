@@ -86,7 +86,7 @@ TEST_F(FeaturesTest, SizeBarBeforeAnyFileMakesFourEmptyCharts)
     for (int i = 0; i < 4; ++i) {
         THxChart* c = w.GetChart(i / 2, i % 2);
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->geometry(), QRect(i % 2 * 110 + 5, i / 2 * 110 + 5, 100, 100));
+        EXPECT_EQ(GeometryIn(c, w.Grid), QRect(i % 2 * 110 + 5, i / 2 * 110 + 5, 100, 100));
         EXPECT_EQ(c->Series.Count(), 0);
     }
     EXPECT_EQ(w.Grid->size(), QSize(220, 220));
