@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/Features.h"
 #include "app/HeadlessExport.h"
+#include "app/MemoryTuning.h"
 #include "platform/Application.h"
 #include "update/ForegroundCheck.h"
 
@@ -64,6 +65,7 @@ int RunCheckUpdate(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForPictures();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

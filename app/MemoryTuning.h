@@ -1,0 +1,8 @@
+#pragma once
+
+// Lets the allocator keep memory the program frees for its next pictures instead of handing it
+// back to the system at once. Charts drop their pictures when they leave the screen or have been
+// exported, and the next chart asks for pictures of the same size straight away; returning the
+// memory in between makes every new picture start with a page fault per 4 KB. Peak use does not
+// grow: memory is only kept, never taken beyond what was needed before.
+void KeepFreedMemoryForPictures();

@@ -1,0 +1,371 @@
+// Viewer benchmarks on a generated study of one investigator with 50 analytes x 200 subjects
+// (10 000 charts), 3 copies and 8 time points. Goals, checked after the run on figures of that run:
+//   - ShowMatrix to the first painted screenful: at most 1 s;
+//   - one legend toggle (every chart refilled): at most 200 ms;
+//   - one size-bar step (grid rebuilt and refilled): at most 300 ms;
+//   - full export, charts per second on both cores: at least 5x R's base graphics and 40x
+//     matplotlib, each drawing and writing the same kind of chart (bench/peers/, run here);
+//   - full export against encoding the same images alone: at most 1.2;
+//   - peak memory after scrolling through the whole grid: at most 1.5 GB.
+// Run: build/app-rel/bin/bench_app (Release); --benchmark_filter picks some. The figures are kept
+// in docs/perf-app.md. The machine's other load shows in wall-clock figures, so the export is
+// also given in processor time, which does not depend on it.
+
+#include "app/ChartGrid.h"
+#include "app/Features.h"
+#include "app/ImageWriterPool.h"
+#include "app/Legend.h"
+#include "app/MemoryTuning.h"
+#include "chart/HxChart.h"
+#include "matrix/FeatureMatrix.h"
+#include "matrix/StudyGenerator.h"
+#include "platform/Bitmap.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr TStudyShape FullStudy {1, 200, 1, 50, 3, 8, 7};
+constexpr int FullCharts = 10000;
+// A tenth of it for the export-against-encoding ratio, whose encode-only half holds every picture
+// in memory at once.
+constexpr TStudyShape SmallStudy {1, 20, 1, 50, 3, 8, 7};
+
+// Figures the goals are checked on, by name.
+std::map<std::string, double>& Figures()
+{
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+std::unique_ptr<TFeatureMatrix> Study(const TStudyShape& shape)
+{
+    auto mat = std::make_unique<TFeatureMatrix>();
+    GenerateStudy(shape, *mat);
+    return mat;
+}
+
+template<class Work> double Seconds(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor time of all threads of the process.
+double ProcessSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double PeakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A viewer window as a user has it: full size, shown, with the study open.
+std::unique_ptr<TFeatures> OpenWindow(std::unique_ptr<TFeatureMatrix> mat)
+{
+    auto w = std::make_unique<TFeatures>();
+    w->show();
+    QApplication::processEvents();
+    if (mat)
+        w->ShowMatrix(std::move(mat), {});
+    QApplication::processEvents();
+    return w;
+}
+
+void PaintScreen(TFeatures& w)
+{
+    w.ScrollBox->viewport()->repaint();
+}
+
+void BM_ShowMatrixToFirstScreen(benchmark::State& state)
+{
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mat = Study(FullStudy);
+        auto w = OpenWindow(nullptr);
+        state.ResumeTiming();
+        total += Seconds([&] {
+            w->ShowMatrix(std::move(mat), {});
+            PaintScreen(*w);
+        });
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    Figures()["show ms"] = 1000 * total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ShowMatrixToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_LegendToggle(benchmark::State& state)
+{
+    auto w = OpenWindow(Study(FullStudy));
+    bool checked = true;
+    double total = 0;
+    for (auto _ : state) {
+        checked = !checked;
+        total += Seconds([&] {
+            w->Legend->SetRowChecked(0, checked);
+            PaintScreen(*w);
+        });
+    }
+    Figures()["toggle ms"] = 1000 * total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LegendToggle)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_SizeBarStep(benchmark::State& state)
+{
+    auto w = OpenWindow(Study(FullStudy));
+    int step = 0;
+    double total = 0;
+    for (auto _ : state) {
+        total += Seconds([&] {
+            w->SizeBar->setValue(256 + (++step % 2));
+            PaintScreen(*w);
+            // What the event loop does between two steps of a drag, the old charts' deletion too.
+            QApplication::processEvents();
+        });
+    }
+    Figures()["size step ms"] = 1000 * total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SizeBarStep)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// Scrolls screen by screen through the whole grid, painting each screenful.
+void ScrollThrough(TFeatures& w)
+{
+    QScrollBar* h = w.ScrollBox->horizontalScrollBar();
+    QScrollBar* v = w.ScrollBox->verticalScrollBar();
+    for (int y = 0;; y += v->pageStep()) {
+        v->setValue(y);
+        for (int x = 0;; x += h->pageStep()) {
+            h->setValue(x);
+            PaintScreen(w);
+            if (x >= h->maximum())
+                break;
+        }
+        if (y >= v->maximum())
+            break;
+    }
+}
+
+// Run it on its own for the peak memory: the process's peak also holds what earlier benchmarks
+// took. Then the worst case of the size bar and the legend: every chart of the grid made.
+void BM_ScrollThroughGrid(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto w = OpenWindow(Study(FullStudy));
+        ScrollThrough(*w);
+        QApplication::processEvents();
+        Figures()["scroll peak MB"] = PeakMegabytes();
+        state.counters["charts made"] = w->Grid->MadeCount();
+        Figures()["size step, all made, ms"] = 1000 * Seconds([&] {
+            w->SizeBar->setValue(257);
+            PaintScreen(*w);
+        });
+        ScrollThrough(*w);
+        QApplication::processEvents();
+        Figures()["toggle, all made, ms"] = 1000 * Seconds([&] {
+            w->Legend->SetRowChecked(0, false);
+            PaintScreen(*w);
+        });
+    }
+}
+BENCHMARK(BM_ScrollThroughGrid)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_FullExport(benchmark::State& state)
+{
+    auto w = OpenWindow(Study(FullStudy));
+    double wall = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        QTemporaryDir out;
+        const double cpuStart = ProcessSeconds();
+        wall += Seconds([&] { w->ExportTo(out.path()); });
+        cpu += ProcessSeconds() - cpuStart;
+    }
+    const double charts = FullCharts * static_cast<double>(state.iterations());
+    Figures()["export charts/s"] = charts / wall;
+    Figures()["export cpu ms/chart"] = 1000 * cpu / charts;
+}
+BENCHMARK(BM_FullExport)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The same 1000 charts exported in full, and their pictures (drawn beforehand) only encoded and
+// written by the same worker pool.
+void BM_ExportAgainstEncoding(benchmark::State& state)
+{
+    auto w = OpenWindow(Study(SmallStudy));
+    std::vector<std::unique_ptr<TBitmap>> pictures;
+    for (int col = 0; col < w->Grid->Cols(); ++col) {
+        for (int row = 0; row < w->Grid->Rows(); ++row) {
+            THxChart* c = w->GetChart(row, col);
+            c->Draw();
+            pictures.push_back(std::make_unique<TBitmap>());
+            pictures.back()->Assign(*c->Buffer);
+            w->Grid->ReleaseIfHidden(row, col);
+        }
+    }
+    double exportWall = 0, encodeWall = 0, exportCpu = 0, encodeCpu = 0;
+    for (auto _ : state) {
+        QTemporaryDir out;
+        double cpuStart = ProcessSeconds();
+        exportWall += Seconds([&] { w->ExportTo(out.path()); });
+        exportCpu += ProcessSeconds() - cpuStart;
+
+        QTemporaryDir alone;
+        std::vector<std::unique_ptr<TBitmap>> copies;
+        for (const auto& p : pictures) {
+            copies.push_back(std::make_unique<TBitmap>());
+            copies.back()->Assign(*p);
+        }
+        cpuStart = ProcessSeconds();
+        encodeWall += Seconds([&] {
+            TImageWriterPool writer;
+            for (std::size_t i = 0; i < copies.size(); ++i)
+                writer.Write(std::move(copies[i]), alone.filePath(QStringLiteral("%1.png").arg(i)));
+            writer.Finish();
+        });
+        encodeCpu += ProcessSeconds() - cpuStart;
+    }
+    Figures()["export/encode"] = exportWall / encodeWall;
+    Figures()["export/encode cpu"] = exportCpu / encodeCpu;
+}
+BENCHMARK(BM_ExportAgainstEncoding)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+// Where a chart's time goes on the GUI thread during an export.
+void BM_ExportStepsPerChart(benchmark::State& state)
+{
+    auto w = OpenWindow(Study(SmallStudy));
+    double fill = 0, draw = 0, copy = 0;
+    int charts = 0;
+    for (auto _ : state) {
+        w->SizeBar->setValue(w->SizeBar->value() == 256 ? 257 : 256);
+        fill += Seconds([&] {
+            for (int col = 0; col < w->Grid->Cols(); ++col)
+                for (int row = 0; row < w->Grid->Rows(); ++row)
+                    w->GetChart(row, col);
+        });
+        for (int col = 0; col < w->Grid->Cols(); ++col) {
+            for (int row = 0; row < w->Grid->Rows(); ++row) {
+                THxChart* c = w->GetChart(row, col);
+                draw += Seconds([&] { c->Draw(); });
+                copy += Seconds([&] {
+                    TBitmap picture;
+                    picture.Assign(*c->Buffer);
+                });
+                w->Grid->ReleaseIfHidden(row, col);
+                ++charts;
+            }
+        }
+    }
+    state.counters["make+fill us"] = 1e6 * fill / charts;
+    state.counters["draw us"] = 1e6 * draw / charts;
+    state.counters["copy us"] = 1e6 * copy / charts;
+}
+BENCHMARK(BM_ExportStepsPerChart)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+// A peer's processor milliseconds per chart, from its script in bench/peers/.
+std::optional<double> PeerMilliseconds(const QString& program, const QString& script)
+{
+    // Debian's interpreters first: they are the ones with the packaged matplotlib.
+    QString exe = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/bin")});
+    if (exe.isEmpty())
+        exe = QStandardPaths::findExecutable(program);
+    if (exe.isEmpty())
+        return std::nullopt;
+    QTemporaryDir out;
+    QProcess peer;
+    peer.start(
+        exe, {QStringLiteral(QV_SOURCE_DIR "/bench/peers/") + script, QStringLiteral("30"), out.path()});
+    if (!peer.waitForFinished(600000) || peer.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const double ms = peer.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(ms) : std::nullopt;
+}
+
+void Check(const char* what, double value, const char* relation, double goal)
+{
+    const bool met = std::string(relation) == "<=" ? value <= goal : value >= goal;
+    std::printf("  %-44s %10.3f   goal %s %-8g %s\n", what, value, relation, goal, met ? "met" : "NOT MET");
+}
+
+void ReportGoals()
+{
+    const auto& f = Figures();
+    const auto has = [&](const char* name) { return f.count(name) > 0; };
+    std::printf("\nGoals\n");
+    if (has("show ms"))
+        Check("ShowMatrix to first screen, ms", f.at("show ms"), "<=", 1000);
+    if (has("toggle ms"))
+        Check("legend toggle, ms", f.at("toggle ms"), "<=", 200);
+    if (has("toggle, all made, ms"))
+        Check("legend toggle, every chart made, ms", f.at("toggle, all made, ms"), "<=", 200);
+    if (has("size step ms"))
+        Check("size-bar step, ms", f.at("size step ms"), "<=", 300);
+    if (has("size step, all made, ms"))
+        Check("size-bar step, every chart made, ms", f.at("size step, all made, ms"), "<=", 300);
+    if (has("scroll peak MB"))
+        Check("peak memory after scrolling through, MB", f.at("scroll peak MB"), "<=", 1536);
+    if (has("export/encode"))
+        Check("export / encoding alone (wall clock)", f.at("export/encode"), "<=", 1.2);
+    if (has("export/encode cpu"))
+        Check("export / encoding alone (processor time)", f.at("export/encode cpu"), "<=", 1.2);
+    if (!has("export charts/s"))
+        return;
+    const double wall = f.at("export charts/s");
+    const double idle = 2000.0 / f.at("export cpu ms/chart"); // both cores ours alone
+    std::printf("  export: %.0f charts/s measured, %.0f charts/s from processor time on two idle cores\n",
+        wall, idle);
+    const std::pair<const char*, std::pair<const char*, double>> peers[]
+        = {{"Rscript", {"chart_r.R", 5}}, {"python3", {"chart_matplotlib.py", 40}}};
+    for (const auto& [program, peer] : peers) {
+        const auto ms = PeerMilliseconds(QString::fromLatin1(program), QString::fromLatin1(peer.first));
+        if (!ms) {
+            std::printf("  %s: not available, skipped\n", peer.first);
+            continue;
+        }
+        const double peerRate = 1000.0 / *ms;
+        std::printf("  %s: %.3f ms per chart, %.0f charts/s\n", peer.first, *ms, peerRate);
+        Check((std::string("export vs ") + peer.first + " (measured)").c_str(), wall / peerRate,
+            ">=", peer.second);
+        Check((std::string("export vs ") + peer.first + " (processor time)").c_str(), idle / peerRate,
+            ">=", peer.second);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepFreedMemoryForPictures(); // as the program does
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReportGoals();
+    return 0;
+}
