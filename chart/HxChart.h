@@ -199,6 +199,13 @@ protected:
 
 private:
     void ToolsBeforeClear(THxToolList* Sender);
+    // The size Draw lays out for: the control's, or the one image output renders at.
+    float RenderWidth() const { return fOutputSize.Width > 0 ? fOutputSize.Width : Width(); }
+    float RenderHeight() const { return fOutputSize.Height > 0 ? fOutputSize.Height : Height(); }
+    // Renders once at the given size (the control's when a side is not positive) into Buffer.
+    void DrawAtSize(float W, float H);
+    // The common end of the plot operations.
+    void FinishPlot(bool yAutoScale);
     // Sets every point's x value to the index of its label among the categories.
     void ReindexCategories();
     bool InsertCategory(const QString& Value, bool CategoriesSorted);
@@ -212,4 +219,5 @@ private:
     TAlphaColor fTitleColor = 0;
     int fDotSize = 1;
     int fUpdating = 0;
+    TSizeF fOutputSize;
 };

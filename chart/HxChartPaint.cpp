@@ -1,23 +1,112 @@
 #include "chart/HxChart.h"
 
 #include "chart/CanvasHelpers.h"
+#include "chart/CornerIcon.h"
+#include "chart/axes/HxHorAxes.h"
+#include "chart/axes/HxVertAxes.h"
+#include "platform/Round.h"
 
+#include <algorithm>
+
+// The rubber band of a zoom is drawn on the control only, never into Buffer, so that it never
+// reaches image output.
 void THxChart::Paint()
 {
     TPaintBox::Paint();
-    SetBufferSize(Width(), Height());
-    Buffer->Clear(fBackColor);
-    DrawBitmapAt(Canvas(), 0, 0, *Buffer);
+    Draw();
+    TCanvas& canvas = Canvas();
+    DrawBitmapAt(canvas, 0, 0, *Buffer);
+    if (Zooming) {
+        TSceneScope scene(canvas);
+        if (!scene.Active())
+            return;
+        canvas.Stroke().Kind = TBrushKind::Solid;
+        canvas.Stroke().Color = ContrastColor(fBackColor);
+        FrameRectF(canvas, Zoomrect);
+    }
 }
 
+void THxChart::Draw()
+{
+    // With automatic scaling the range follows the data at every draw; without it an empty range
+    // is still widened.
+    SetYAutoScale(fYAutoscale);
+    SetXAutoScale(fXAutoscale);
+    // CalcLayout ends by setting PanelRect, which clears all three bitmaps.
+    CalcLayout();
+    // One scene per bitmap for all the steps that draw into it (the steps' own scenes nest in
+    // it), so the painter is opened once per bitmap and draw.
+    {
+        TSceneScope scene(SerBitmap->Canvas());
+        for (THxSeries* s : Series)
+            s->Paint();
+    }
+    TSceneScope scene(Buffer->Canvas());
+    PaintTools();
+    DrawTitle();
+    YAxes->Paint();
+    XAxes->Paint();
+    if (OnXYCornerClick)
+        DrawBitmapAt(Buffer->Canvas(), 0, Buffer->Height() - CornerIcon().Height(), CornerIcon());
+}
+
+void THxChart::CalcLayout()
+{
+    SetBufferSize(RenderWidth(), RenderHeight());
+    TCanvas& canvas = Buffer->Canvas();
+    const float top
+        = fTitle.isEmpty() ? 0.0f : static_cast<float>(Round(2.0 * TextExtentRounded(canvas, fTitle).Height));
+    const float bottom = std::max(top + 10, Buffer->Height() - XAxes->GetHeight());
+    // The vertical ticks depend on the panel's height, and the panel's left edge on their width.
+    fPanelRect.Top = top;
+    fPanelRect.Bottom = bottom;
+    YAxes->CreateLabels();
+    const float left = YAxes->GetWidth();
+    const float right = std::max(left + 10, Buffer->Width() - 5.0f);
+    SetPanelRect({left, top, right, bottom});
+}
+
+// The pixels are replaced, not blended, so that a transparent background leaves nothing of the
+// previous picture behind.
 void THxChart::ClearBitmaps()
 {
-    // The pixels are replaced, not blended, so that a transparent background leaves nothing of
-    // the previous picture behind.
     for (TBitmap* b : {Buffer.get(), SerBitmap.get(), ToolBitmap.get()}) {
-        b->Canvas().Stroke().Kind = TBrushKind::Solid;
-        b->Canvas().Fill().Kind = TBrushKind::Solid;
-        b->Canvas().Fill().Color = fBackColor;
+        TCanvas& canvas = b->Canvas();
+        canvas.Stroke().Kind = TBrushKind::Solid;
+        canvas.Fill().Kind = TBrushKind::Solid;
+        canvas.Fill().Color = fBackColor;
         b->Clear(fBackColor);
     }
+}
+
+// Tools draw on a fresh copy of the series picture, so they never disturb it.
+void THxChart::PaintTools()
+{
+    ToolBitmap->CopyPixels(*SerBitmap);
+    if (!Tools.Empty()) {
+        TCanvas& canvas = ToolBitmap->Canvas();
+        TSceneScope scene(canvas);
+        if (scene.Active())
+            for (THxTool* t : Tools)
+                t->Paint();
+    }
+    TCanvas& canvas = Buffer->Canvas();
+    TSceneScope scene(canvas);
+    if (scene.Active())
+        DrawBitmapAtF(canvas, fPanelRect.Left, fPanelRect.Top, *ToolBitmap);
+}
+
+void THxChart::DrawTitle()
+{
+    if (fTitle.isEmpty())
+        return;
+    TCanvas& canvas = Buffer->Canvas();
+    const TTextExtentI e = TextExtentRounded(canvas, fTitle);
+    canvas.Fill().Kind = TBrushKind::Solid;
+    if (fBackColor == fTitleColor)
+        fTitleColor = ContrastColor(fBackColor);
+    canvas.Fill().Color = fTitleColor;
+    TSceneScope scene(canvas);
+    if (scene.Active())
+        TextOutAt(canvas, (Buffer->Width() - e.Width) / 2.0f, fPanelRect.Top / 4, fTitle);
 }

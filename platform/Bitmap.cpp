@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QImageWriter>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -19,13 +21,92 @@ QImage MakeImage(int width, int height)
 
 bool IsOpaque(const QImage& image)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return false;
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < w; ++x)
+            all &= line[x];
+        if (qAlpha(all) != 255)
+            return false;
     }
     return true;
+}
+
+// The colours of an opaque picture, numbered in order of appearance, as long as there are at
+// most 256 of them. Open addressing with a one-entry cache: pictures are mostly runs of one colour.
+class TPalette
+{
+public:
+    // The index of the colour; -1 once the picture has more than 256 colours.
+    int IndexOf(QRgb c)
+    {
+        if (c == fLast)
+            return fLastIndex;
+        std::size_t slot = ((c * 2654435761u) >> 22) & (Slots - 1);
+        while (fKeys[slot] != Empty) {
+            if (fKeys[slot] == c)
+                return Remember(c, fValues[slot]);
+            slot = (slot + 1) & (Slots - 1);
+        }
+        if (Colours.size() == 256)
+            return -1;
+        fKeys[slot] = c;
+        fValues[slot] = static_cast<int>(Colours.size());
+        Colours.push_back(c);
+        return Remember(c, fValues[slot]);
+    }
+
+    QList<QRgb> Colours;
+
+private:
+    static constexpr std::size_t Slots = 1024;
+    // Opaque colours have alpha 255, so a transparent key never collides with one.
+    static constexpr QRgb Empty = 0;
+
+    int Remember(QRgb c, int index)
+    {
+        fLast = c;
+        fLastIndex = index;
+        return index;
+    }
+
+    std::array<QRgb, Slots> fKeys {};
+    std::array<int, Slots> fValues {};
+    QRgb fLast = Empty;
+    int fLastIndex = -1;
+};
+
+// The opaque picture as an 8-bit indexed image with exactly its colours, or a null image when it
+// has more than 256.
+QImage ToIndexed(const QImage& image)
+{
+    TPalette palette;
+    QImage indexed(image.size(), QImage::Format_Indexed8);
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* out = indexed.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int i = palette.IndexOf(line[x]);
+            if (i < 0)
+                return QImage();
+            out[x] = static_cast<uchar>(i);
+        }
+    }
+    indexed.setColorTable(palette.Colours);
+    indexed.setDotsPerMeterX(image.dotsPerMeterX());
+    indexed.setDotsPerMeterY(image.dotsPerMeterY());
+    return indexed;
+}
+
+// What the PNG encoder is given: the fewest bytes per pixel that hold exactly the same pixels.
+QImage ForPng(const QImage& image)
+{
+    if (!IsOpaque(image))
+        return image;
+    QImage indexed = ToIndexed(image);
+    return indexed.isNull() ? image.convertToFormat(QImage::Format_RGB32) : indexed;
 }
 
 } // namespace
@@ -56,6 +137,17 @@ void TBitmap::Assign(const TBitmap& other)
     fImage = other.fImage.copy();
 }
 
+void TBitmap::CopyPixels(const TBitmap& other)
+{
+    Q_ASSERT(!fCanvas.InScene());
+    if (other.fImage.size() != fImage.size() || other.fImage.format() != fImage.format()) {
+        Assign(other);
+        return;
+    }
+    const qsizetype bytes = std::min(fImage.sizeInBytes(), other.fImage.sizeInBytes());
+    std::memcpy(fImage.bits(), other.fImage.constBits(), static_cast<std::size_t>(bytes));
+}
+
 void TBitmap::Clear(TAlphaColor color)
 {
     if (!fImage.isNull())
@@ -66,7 +158,13 @@ TAlphaColor TBitmap::Pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= Width() || y >= Height())
         return 0;
-    return fImage.pixel(x, y);
+    return qUnpremultiply(fImage.pixel(x, y));
+}
+
+void TBitmap::SetPixel(int x, int y, TAlphaColor color)
+{
+    if (x >= 0 && y >= 0 && x < Width() && y < Height())
+        fImage.setPixel(x, y, qPremultiply(color));
 }
 
 void TBitmap::SaveToFile(const QString& fileName) const
@@ -82,10 +180,10 @@ void TBitmap::SaveToFile(const QString& fileName) const
         // per cent more bytes. Still lossless.
         writer.setCompression(25);
     }
-    // A picture without transparency is written without its alpha channel: the same pixels, a
-    // smaller file and a faster encoder.
-    const bool ok = png && IsOpaque(fImage) ? writer.write(fImage.convertToFormat(QImage::Format_RGB32))
-                                            : writer.write(fImage);
+    // A picture without transparency is written without its alpha channel, and with a palette
+    // when it has few colours (as charts do): the same pixels, a smaller file and a much faster
+    // encoder.
+    const bool ok = writer.write(png ? ForPng(fImage) : fImage);
     if (!ok)
         throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
                                      .arg(fileName, writer.errorString())

@@ -21,11 +21,15 @@ public:
     void SetSize(int width, int height);
     // Takes a copy of the other bitmap's picture.
     void Assign(const TBitmap& other);
+    // Takes the other bitmap's pixels, reusing this bitmap's memory when the sizes agree.
+    void CopyPixels(const TBitmap& other);
     void Clear(TAlphaColor color);
 
     TCanvas& Canvas() { return fCanvas; }
     const QImage& Image() const { return fImage; }
+    // Pixel colours are straight (not premultiplied) ARGB.
     TAlphaColor Pixel(int x, int y) const;
+    void SetPixel(int x, int y, TAlphaColor color);
 
     // Writes the picture in the format the file name's extension names; throws on failure.
     void SaveToFile(const QString& fileName) const;

@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
@@ -81,6 +82,10 @@ bool TCanvas::BeginScene()
         }
         fPainter->setRenderHint(QPainter::Antialiasing, false);
         fPainter->setRenderHint(QPainter::TextAntialiasing, true);
+        fPenKind = TPainterPen::Unknown;
+        fBrushSet = false;
+        fPainterIdentity = true;
+        fPainterFont = nullptr;
     }
     ++fSceneDepth;
     return true;
@@ -103,12 +108,21 @@ TCanvas::TFontEntry& TCanvas::CurrentFont()
     const QString key = State.Font.Family + QLatin1Char('/') + QString::number(State.Font.Size, 'g', 9);
     auto it = fFonts.find(key);
     if (it == fFonts.end()) {
+        // A device without pixels (an empty bitmap) measures like a bitmap of 96 dots per inch.
+        static const QImage reference = [] {
+            QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+            image.setDotsPerMeterX(3780);
+            image.setDotsPerMeterY(3780);
+            return image;
+        }();
+        const bool usable = fDevice != nullptr && fDevice->width() > 0 && fDevice->height() > 0;
+        const QPaintDevice* metricsDevice = usable ? fDevice : &reference;
         QFont font(State.Font.Family);
         // Sizes are device-independent pixels; QFont takes fractional sizes only in points.
-        const int dpi = fDevice != nullptr && fDevice->logicalDpiY() > 0 ? fDevice->logicalDpiY() : 96;
+        const int dpi = metricsDevice->logicalDpiY() > 0 ? metricsDevice->logicalDpiY() : 96;
         font.setPointSizeF(std::max(0.01, State.Font.Size * 72.0 / dpi));
-        QFontMetricsF metrics = fDevice != nullptr ? QFontMetricsF(font, fDevice) : QFontMetricsF(font);
-        it = fFonts.insert(key, std::make_shared<TFontEntry>(TFontEntry {font, metrics, {}}));
+        QFontMetricsF metrics(font, const_cast<QPaintDevice*>(metricsDevice));
+        it = fFonts.insert(key, std::make_shared<TFontEntry>(TFontEntry {font, metrics, {}, {}}));
     }
     fCachedSpec = State.Font;
     fCachedEntry = it.value().get();
@@ -119,26 +133,52 @@ bool TCanvas::Prepare(float opacity)
 {
     if (!fPainter)
         return false;
-    fPainter->setOpacity(opacity);
-    if (fPainter->transform() != State.Matrix)
+    if (fPainter->opacity() != opacity)
+        fPainter->setOpacity(opacity);
+    // Most drawing is untransformed; comparing whole matrices would cost more than drawing.
+    const bool identity = State.Matrix.isIdentity();
+    if (identity != fPainterIdentity || (!identity && fPainter->transform() != State.Matrix)) {
         fPainter->setTransform(State.Matrix);
+        fPainterIdentity = identity;
+    }
     return true;
 }
 
 void TCanvas::UsePen()
 {
     if (State.Stroke.Kind == TBrushKind::None) {
-        fPainter->setPen(Qt::NoPen);
+        if (fPenKind != TPainterPen::None)
+            fPainter->setPen(Qt::NoPen);
+        fPenKind = TPainterPen::None;
         return;
     }
-    QPen pen(ToQColor(State.Stroke.Color), State.Stroke.Thickness, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    fPainter->setPen(pen);
+    if (fPenKind == TPainterPen::Stroke && fPen == State.Stroke)
+        return;
+    fPainter->setPen(QPen(
+        ToQColor(State.Stroke.Color), State.Stroke.Thickness, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    fPenKind = TPainterPen::Stroke;
+    fPen = State.Stroke;
+}
+
+void TCanvas::UseTextPen(TAlphaColor color)
+{
+    if (fPenKind == TPainterPen::Text && fTextColor == color)
+        return;
+    fPainter->setPen(ToQColor(color));
+    fPenKind = TPainterPen::Text;
+    fTextColor = color;
 }
 
 void TCanvas::UseBrush(TAlphaColor color)
 {
-    fPainter->setPen(Qt::NoPen);
+    if (fPenKind != TPainterPen::None)
+        fPainter->setPen(Qt::NoPen);
+    fPenKind = TPainterPen::None;
+    if (fBrushSet && fBrush == color)
+        return;
     fPainter->setBrush(QBrush(ToQColor(color)));
+    fBrushSet = true;
+    fBrush = color;
 }
 
 void TCanvas::FillRect(const TRectF& rect, float opacity)
@@ -158,6 +198,7 @@ void TCanvas::DrawRect(const TRectF& rect, float opacity)
         return;
     UsePen();
     fPainter->setBrush(Qt::NoBrush);
+    fBrushSet = false;
     fPainter->drawRect(ToQRectF(rect));
 }
 
@@ -193,12 +234,37 @@ void TCanvas::FillText(const TRectF& rect, const QString& text, bool wordWrap, f
     TSceneScope scene(*this);
     if (!scene.Active() || !Prepare(opacity))
         return;
-    fPainter->setFont(CurrentFont().Font);
-    fPainter->setPen(ToQColor(State.Fill.Color));
-    int flags = static_cast<int>(ToQtAlign(hAlign, vAlign)) | Qt::TextDontClip;
-    if (wordWrap)
-        flags |= Qt::TextWordWrap;
-    fPainter->drawText(ToQRectF(rect), flags, text);
+    TFontEntry& font = CurrentFont();
+    if (fPainterFont != &font) {
+        fPainter->setFont(font.Font);
+        fPainterFont = &font;
+    }
+    UseTextPen(State.Fill.Color);
+    if (wordWrap) {
+        const int flags = static_cast<int>(ToQtAlign(hAlign, vAlign)) | Qt::TextDontClip | Qt::TextWordWrap;
+        fPainter->drawText(ToQRectF(rect), flags, text);
+        return;
+    }
+    // One line: placed on its baseline directly, which spares Qt's text layout.
+    const float w = TextWidth(text);
+    const double h = font.Metrics.height();
+    const double x = hAlign == TTextAlign::Leading ? rect.Left
+        : hAlign == TTextAlign::Trailing           ? rect.Right - w
+                                                   : (rect.Left + rect.Right - w) / 2.0;
+    const double top = vAlign == TTextAlign::Leading ? rect.Top
+        : vAlign == TTextAlign::Trailing             ? rect.Bottom - h
+                                                     : (rect.Top + rect.Bottom - h) / 2.0;
+    auto it = font.Lines.constFind(text);
+    if (it == font.Lines.constEnd()) {
+        if (font.Lines.size() >= MaxCachedWidths)
+            font.Lines.clear();
+        QStaticText line(text);
+        line.setTextFormat(Qt::PlainText);
+        line.setPerformanceHint(QStaticText::AggressiveCaching);
+        line.prepare(QTransform(), font.Font);
+        it = font.Lines.insert(text, line);
+    }
+    fPainter->drawStaticText(QPointF(x, top), it.value());
 }
 
 float TCanvas::TextWidth(const QString& text)

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -57,16 +58,33 @@ private:
         QFont Font;
         QFontMetricsF Metrics;
         QHash<QString, float> Widths;
+        // Laid-out single lines, so that repeated texts (tick numbers, titles) skip shaping.
+        QHash<QString, QStaticText> Lines;
     };
 
     TFontEntry& CurrentFont();
     bool Prepare(float opacity);
     void UsePen();
     void UseBrush(TAlphaColor color);
+    void UseTextPen(TAlphaColor color);
 
     QPaintDevice* fDevice;
     std::unique_ptr<QPainter> fPainter;
     int fSceneDepth = 0;
+    // What the open painter holds, so that unchanged pens and brushes are not set again.
+    enum class TPainterPen {
+        Unknown,
+        Stroke,
+        Text,
+        None
+    };
+    TPainterPen fPenKind = TPainterPen::Unknown;
+    TStrokeState fPen;
+    TAlphaColor fTextColor = 0;
+    bool fBrushSet = false;
+    TAlphaColor fBrush = 0;
+    const TFontEntry* fPainterFont = nullptr;
+    bool fPainterIdentity = true;
     std::vector<TCanvasState> fSaved;
     QHash<QString, std::shared_ptr<TFontEntry>> fFonts;
     TFontSpec fCachedSpec;

@@ -1,6 +1,8 @@
 #include "chart/axes/HxAxes.h"
 
 #include "chart/HxChart.h"
+#include "chart/axes/Ticks.h"
+#include "platform/Round.h"
 
 #include <cmath>
 
@@ -60,4 +62,43 @@ void THxAxes::SetMarkers(const std::vector<double>* List)
     if (!Markers)
         Markers = std::make_unique<std::vector<double>>();
     *Markers = *List;
+}
+
+bool THxAxes::CreateLogLabels(TCanvas& Canvas)
+{
+    if (!fLog || !Visible || fChart == nullptr)
+        return false;
+    THxChart& c = *fChart;
+    float lo, hi, m, room;
+    if (VertAxes) {
+        if (std::fabs(c.MinY) > MaxLogExponent || std::fabs(c.MaxY) > MaxLogExponent)
+            c.SetYAutoScale(true);
+        lo = c.MinY;
+        hi = c.MaxY;
+        m = 3 * Canvas.TextHeight(QStringLiteral("0"));
+        room = c.PanelRect().Height();
+    } else {
+        if (std::fabs(c.MinX) > MaxLogExponent || std::fabs(c.MaxX) > MaxLogExponent)
+            c.SetXAutoScale(true);
+        lo = c.MinX;
+        hi = c.MaxX;
+        m = Canvas.TextWidth(QStringLiteral("1000"));
+        room = c.PanelRect().Width();
+    }
+    const int maxText = m > 0 ? std::max(1, RoundToInt(room / m / 2)) : 1;
+    labels = LogTicks(lo, hi, maxText, [this](double v) { return ValueToLabel(v); });
+    return true;
+}
+
+double THxAxes::TickNumber(const THxLabel& label) const
+{
+    return labels.Log ? ValueToLabel(label.value) : label.value;
+}
+
+void THxAxes::UseAxisColour(TCanvas& canvas) const
+{
+    canvas.Stroke().Kind = TBrushKind::Solid;
+    canvas.Fill().Kind = TBrushKind::Solid;
+    canvas.Stroke().Color = fChart->AxisColor();
+    canvas.Fill().Color = fChart->AxisColor();
 }

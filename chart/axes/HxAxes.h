@@ -50,4 +50,7 @@ public:
 protected:
     // The area the axis clears before it draws.
     virtual TRectF ClearRect() const = 0;
+    // The number a tick shows: its displayed value for log ticks, its position otherwise.
+    double TickNumber(const THxLabel& label) const;
+    void UseAxisColour(TCanvas& canvas) const;
 };

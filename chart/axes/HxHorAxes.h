@@ -13,6 +13,7 @@ public:
     float GetHeight();
 
     TRectF ClientRect() const override;
+    void Paint() override;
 
     // The markers are cursor tools of the chart flagged Marker, one per marker value.
     void SetMarkers(const std::vector<double>* List) override;
@@ -24,4 +25,8 @@ public:
 
 protected:
     TRectF ClearRect() const override;
+
+private:
+    // Makes the ticks (category, log or linear) and answers the digits of their numbers.
+    int CreateLabels(TCanvas& canvas);
 };

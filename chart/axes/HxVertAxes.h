@@ -14,6 +14,7 @@ public:
     float GetWidth();
 
     TRectF ClientRect() const override;
+    void Paint() override;
 
 protected:
     TRectF ClearRect() const override;

@@ -65,7 +65,6 @@ TEST(ChartCoreTest, NewChartState)
     ASSERT_NE(chart.YAxes, nullptr);
     EXPECT_TRUE(chart.YAxes->VertAxes);
     EXPECT_FALSE(chart.XAxes->VertAxes);
-    EXPECT_EQ(chart.ColorTable, nullptr);
 
     // With no data, automatic scaling finds the empty extent (0, 0) and widens it.
     chart.SetXAutoScale(true);

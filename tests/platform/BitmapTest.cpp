@@ -9,8 +9,16 @@
 
 namespace {
 
-TBitmap& Picture(TBitmap& bmp, TAlphaColor background)
+// A picture with the given background, a few flat colours, a blended rectangle and anti-aliased
+// text; rich adds a gradient of more than 256 colours.
+TBitmap& Picture(TBitmap& bmp, TAlphaColor background, bool rich = false)
 {
+    if (rich) {
+        for (int x = 0; x < bmp.Width(); ++x)
+            for (int y = 0; y < bmp.Height(); ++y)
+                bmp.SetPixel(x, y, 0xFF000000u | static_cast<TAlphaColor>(x * 4 + y * 300));
+        return bmp;
+    }
     bmp.Clear(background);
     bmp.Canvas().Fill().Color = TAlphaColors::Red;
     bmp.Canvas().FillRect({3, 4, 20, 9});
@@ -31,15 +39,17 @@ TEST(BitmapTest, SavesLosslesslyInTheFormatOfTheExtension)
         const char* name;
         const char* format;
         TAlphaColor background;
+        bool rich;
     };
     const std::vector<Case> cases = {
-        {"opaque.png", "png", TAlphaColors::White},
-        {"clear.PNG", "png", 0},
-        {"picture.bmp", "bmp", TAlphaColors::White},
+        {"opaque.png", "png", TAlphaColors::White, false},
+        {"rich.png", "png", TAlphaColors::White, true},
+        {"clear.PNG", "png", 0, false},
+        {"picture.bmp", "bmp", TAlphaColors::White, false},
     };
     for (const Case& k : cases) {
         TBitmap bmp(40, 30);
-        Picture(bmp, k.background);
+        Picture(bmp, k.background, k.rich);
         const QString file = dir.filePath(k.name);
         bmp.SaveToFile(file);
         QImageReader reader(file);

@@ -1,0 +1,186 @@
+#include "chart/axes/Ticks.h"
+
+#include "platform/Round.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+const float MaxLogExponent = static_cast<float>(std::log10(static_cast<double>(FLT_MAX)) - 1);
+
+const std::array<float, 8> LogSubDecades = [] {
+    std::array<float, 8> table {};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<float>(std::log10(static_cast<double>(i + 2)));
+    return table;
+}();
+
+namespace {
+
+// Two values count as equal when they differ by at most 1e-4 of the smaller magnitude, and by at
+// least 1e-4 in any case.
+bool NearlyEqual(float a, float b)
+{
+    const double tolerance = std::max(0.0001 * std::min(std::fabs(a), std::fabs(b)), 0.0001);
+    return std::fabs(static_cast<double>(a) - b) <= tolerance;
+}
+
+bool Less(float a, float b)
+{
+    return a < b && !NearlyEqual(a, b);
+}
+
+bool Greater(float a, float b)
+{
+    return a > b && !NearlyEqual(a, b);
+}
+
+THxLabel Tick(double value, bool showText)
+{
+    THxLabel l;
+    l.value = static_cast<float>(value);
+    l.ShowText = showText;
+    return l;
+}
+
+} // namespace
+
+float NiceStep(float x)
+{
+    std::array<float, 4> c {1, 2, 5, 10};
+    auto scale = [&c](float f) {
+        for (float& v : c)
+            v *= f;
+    };
+    while (Less(x, c[0]))
+        scale(0.1f);
+    for (int i = 0; i < 35 && Greater(x, c[3]); ++i)
+        scale(10);
+    for (float v : c)
+        if (!Greater(x, v))
+            return v;
+    return x;
+}
+
+THxLabelList VerticalLinearTicks(float lo, float hi, float panelHeight, int textHeight)
+{
+    THxLabelList labels;
+    if (!(lo < hi)) {
+        lo = 0;
+        hi = 1;
+    }
+    const float f = std::max(std::fabs(lo), std::fabs(hi));
+    const int n = textHeight > 0 ? RoundToInt(panelHeight / textHeight / 2.0) : 0;
+    if (n <= 0)
+        return labels;
+    const float step = NiceStep(static_cast<float>((static_cast<double>(hi) - lo) / n));
+    if (!(step > 0))
+        return labels;
+    float t = static_cast<float>(std::ceil(static_cast<double>(lo) / step) * step);
+    while (t <= hi) {
+        labels.push_back(Tick(t, true));
+        const float next = t + step;
+        // A step below the resolution of t would never get past it.
+        if (next == t)
+            break;
+        t = std::fabs(next) < f * 0.0001f ? 0.0f : next;
+    }
+    return labels;
+}
+
+int HorizontalDigits(float lo, float hi, const std::function<double(double)>& labelToValue)
+{
+    if (lo == hi) {
+        lo = 0;
+        hi = 1;
+    }
+    const double c = std::max(std::fabs(lo), std::fabs(hi));
+    const double digits = std::ceil(std::fabs(labelToValue((static_cast<double>(hi) - lo) / c))) + 1;
+    return std::isfinite(digits) ? std::clamp(static_cast<int>(digits), 3, 17) : 3;
+}
+
+THxLabelList HorizontalLinearTicks(
+    float lo, float hi, float panelWidth, const std::function<float(double)>& widthOf)
+{
+    if (lo == hi) {
+        lo = 0;
+        hi = 1;
+    }
+    float w = std::max(widthOf(hi), 1.0f);
+    THxLabelList labels;
+    for (bool wider = true; wider;) {
+        wider = false;
+        labels.clear();
+        const int n = RoundToInt(panelWidth / w / 2.0);
+        if (n <= 0)
+            break;
+        const double step = NiceStep(static_cast<float>((static_cast<double>(hi) - lo) / n));
+        if (!(step > 0))
+            break;
+        for (double t = std::ceil(lo / step) * step; t <= hi && t + step != t; t += step) {
+            const float m = widthOf(static_cast<float>(t));
+            if (m > w) {
+                w = m;
+                wider = true;
+                break;
+            }
+            labels.push_back(Tick(t, true));
+        }
+    }
+    return labels;
+}
+
+THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<double(double)>& valueToLabel)
+{
+    THxLabelList labels;
+    labels.Log = true;
+    // Exponents beyond a single's range cannot be labelled; they would only make the walk over
+    // the decades endless.
+    lo = std::clamp(lo, -MaxLogExponent, MaxLogExponent);
+    hi = std::clamp(hi, -MaxLogExponent, MaxLogExponent);
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return labels;
+    int d = static_cast<int>(std::ceil(lo)) - 1;
+    const int top = static_cast<int>(std::floor(hi));
+    std::size_t i = 0;
+    while (i < LogSubDecades.size() && d + LogSubDecades[i] < lo)
+        ++i;
+    int decades = 0;
+    auto addDecade = [&] {
+        labels.push_back(Tick(d, true));
+        ++decades;
+    };
+    if (i == LogSubDecades.size()) {
+        ++d;
+        addDecade();
+        i = 0;
+    }
+    for (bool done = false; !done && top >= d;) {
+        for (std::size_t k = i; k < LogSubDecades.size(); ++k) {
+            const float v = static_cast<float>(d + LogSubDecades[k]);
+            if (v > hi) {
+                done = true;
+                break;
+            }
+            labels.push_back(Tick(v, false));
+        }
+        if (!done) {
+            i = 0;
+            ++d;
+            addDecade();
+        }
+    }
+    maxText = std::max(maxText, 1);
+    const int skip = decades > maxText ? decades / maxText + 1 : 1;
+    int shown = 0;
+    for (THxLabel& l : labels) {
+        l.linvalue = static_cast<float>(valueToLabel(l.value));
+        if (l.ShowText)
+            l.ShowText = shown++ % skip == 0;
+    }
+    if (decades == 0 && !labels.empty()) {
+        labels.front().ShowText = true;
+        labels.back().ShowText = true;
+    }
+    return labels;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "chart/axes/HxLabel.h"
+
+#include <array>
+#include <functional>
+
+// Tick generation as plain functions of the range, the panel size and text metrics, so that it
+// can be checked without painting.
+
+// log10 of the largest single-precision value, minus 1: the largest decade a log axis labels.
+extern const float MaxLogExponent;
+// log10(2) ... log10(9) in single precision: the unlabelled ticks inside a decade.
+extern const std::array<float, 8> LogSubDecades;
+
+// The smallest of 1, 2, 5 or 10 times a power of ten that x does not exceed, compared with a
+// tolerance so that a step equal to a candidate up to rounding gives that candidate.
+float NiceStep(float x);
+
+// Linear ticks of the vertical axis: about one per two text heights, a computed zero snapped to
+// exactly 0. An empty or inverted range is labelled as 0 to 1.
+THxLabelList VerticalLinearTicks(float lo, float hi, float panelHeight, int textHeight);
+
+// Linear ticks of the horizontal axis: as many as fit with room for the widest number beside
+// each; widthOf measures a tick number. An empty range is labelled as 0 to 1.
+THxLabelList HorizontalLinearTicks(
+    float lo, float hi, float panelWidth, const std::function<float(double)>& widthOf);
+
+// The significant digits of the horizontal axis's numbers for the range lo..hi.
+int HorizontalDigits(float lo, float hi, const std::function<double(double)>& labelToValue);
+
+// Logarithmic ticks for the stored range lo..hi (decades): decade ticks with text, unlabelled
+// ticks at 2 to 9 times each power of ten, and at most maxText labelled decades.
+THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<double(double)>& valueToLabel);

@@ -1,0 +1,237 @@
+#include "chart/axes/Ticks.h"
+#include "chart/CanvasHelpers.h"
+#include "chart/HxChart.h"
+#include "chart/NumberText.h"
+#include "chart/axes/HxHorAxes.h"
+#include "chart/axes/HxVertAxes.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<float> Values(const THxLabelList& labels)
+{
+    std::vector<float> v;
+    for (const THxLabel& l : labels)
+        v.push_back(l.value);
+    return v;
+}
+
+std::vector<float> Shown(const THxLabelList& labels)
+{
+    std::vector<float> v;
+    for (const THxLabel& l : labels)
+        if (l.ShowText)
+            v.push_back(l.value);
+    return v;
+}
+
+double Identity(double v)
+{
+    return v;
+}
+
+double Power(double v)
+{
+    return std::pow(10.0, v);
+}
+
+int TextHeight()
+{
+    TBitmap bmp(1, 1);
+    return TextExtentRounded(bmp.Canvas(), "0").Height;
+}
+
+} // namespace
+
+TEST(TicksTest, NiceStep)
+{
+    const std::vector<std::pair<float, float>> cases = {
+        {1.67f, 2},
+        {1, 1},
+        {1.00001f, 1},
+        {2.5f, 5},
+        {7, 10},
+        {0.3f, 0.5f},
+        {0.15f, 0.2f},
+        {0.05f, 0.05f},
+        {4900, 5000},
+        {123456, 200000},
+        {0.00012f, 0.0001f},
+        {0.00001f, 0.0001f},
+        {2.00015f, 2},
+    };
+    for (auto [x, step] : cases)
+        EXPECT_NEAR(NiceStep(x), step, step * 1e-5) << x;
+}
+
+TEST(TicksTest, VerticalLinearTicks)
+{
+    const int h = TextHeight();
+    struct Case
+    {
+        float lo, hi;
+        float panel;
+        std::vector<float> ticks;
+    };
+    const std::vector<Case> cases = {
+        // Six intervals fit: step NiceStep(10 / 6) = 2.
+        {0, 10, 12.0f * h, {0, 2, 4, 6, 8, 10}},
+        {-0.3f, 0.3f, 12.0f * h, {-0.3f, -0.2f, -0.1f, 0, 0.1f, 0.2f, 0.3f}},
+        // An empty or inverted range is labelled as 0 to 1.
+        {5, 5, 4.0f * h, {0, 0.5f, 1}},
+        {3, 1, 4.0f * h, {0, 0.5f, 1}},
+        // A panel too small for one interval has no ticks.
+        {0, 10, 0.9f * h, {}},
+    };
+    for (const Case& k : cases) {
+        const THxLabelList labels = VerticalLinearTicks(k.lo, k.hi, k.panel, h);
+        ASSERT_EQ(labels.size(), k.ticks.size()) << k.lo << ".." << k.hi;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_NEAR(labels[i].value, k.ticks[i], 1e-6) << k.lo << ".." << k.hi << " #" << i;
+            EXPECT_TRUE(labels[i].ShowText);
+        }
+        EXPECT_FALSE(labels.Log);
+    }
+    // The computed zero is exactly 0 and reads "0".
+    const THxLabelList snapped = VerticalLinearTicks(-0.3f, 0.3f, 12.0f * h, h);
+    EXPECT_EQ(snapped[3].value, 0.0f);
+    EXPECT_EQ(FormatPlainNumber(ToDecimalForm(snapped[3].value, 3), 3), "0");
+    std::vector<QString> texts;
+    for (const THxLabel& l : VerticalLinearTicks(0, 10, 12.0f * h, h))
+        texts.push_back(FormatPlainNumber(ToDecimalForm(l.value, 3), 3));
+    EXPECT_EQ(texts, (std::vector<QString> {"0", "2.00", "4.00", "6.00", "8.00", "10.0"}));
+}
+
+TEST(TicksTest, RangesBelowSingleResolutionEnd)
+{
+    const THxLabelList v = VerticalLinearTicks(1e7f, 1e7f + 1, 200, 14);
+    EXPECT_LE(v.size(), 3u);
+    const THxLabelList h = HorizontalLinearTicks(1e7f, 1e7f + 1, 200, [](double) { return 10.0f; });
+    EXPECT_LE(h.size(), 12u);
+}
+
+TEST(TicksTest, HorizontalLinearTicksWidenForWideNumbers)
+{
+    // Every number 30 pixels wide: 300 / 30 / 2 = 5 intervals of the range 0..10.
+    const THxLabelList narrow = HorizontalLinearTicks(0, 10, 300, [](double) { return 30.0f; });
+    EXPECT_EQ(Values(narrow), (std::vector<float> {0, 2, 4, 6, 8, 10}));
+    // A number wider than the first estimate restarts with fewer ticks.
+    auto widthOf = [](double v) { return v == 4 ? 60.0f : 30.0f; };
+    const THxLabelList wide = HorizontalLinearTicks(0, 10, 300, widthOf);
+    EXPECT_EQ(Values(wide), (std::vector<float> {0, 5, 10}));
+    const THxLabelList empty = HorizontalLinearTicks(3, 3, 300, [](double) { return 30.0f; });
+    EXPECT_EQ(Values(empty), (std::vector<float> {0, 0.2f, 0.4f, 0.6f, 0.8f}));
+    EXPECT_EQ(HorizontalDigits(0, 1, Identity), 3);
+    EXPECT_EQ(HorizontalDigits(-1000, 1000, Identity), 3);
+}
+
+TEST(TicksTest, LogTicks)
+{
+    std::vector<float> zeroToTwo;
+    for (int d : {0, 1}) {
+        zeroToTwo.push_back(static_cast<float>(d));
+        for (float s : LogSubDecades)
+            zeroToTwo.push_back(static_cast<float>(d + s));
+    }
+    zeroToTwo.push_back(2);
+    const THxLabelList a = LogTicks(0, 2, 5, Power);
+    EXPECT_TRUE(a.Log);
+    EXPECT_EQ(Values(a), zeroToTwo);
+    EXPECT_EQ(Shown(a), (std::vector<float> {0, 1, 2}));
+    EXPECT_FLOAT_EQ(a[1].linvalue, 2);
+    EXPECT_FLOAT_EQ(a.back().linvalue, 100);
+
+    // No decade inside: the first and last ticks carry the numbers 3 and 7.
+    const THxLabelList b = LogTicks(0.35f, 0.9f, 5, Power);
+    ASSERT_EQ(b.size(), 5u);
+    EXPECT_EQ(b.front().value, LogSubDecades[1]);
+    EXPECT_EQ(b.back().value, LogSubDecades[5]);
+    EXPECT_EQ(Shown(b).size(), 2u);
+    EXPECT_EQ(FormatPlainNumber(ToDecimalForm(b.front().linvalue, 3), 3), "3.00");
+    EXPECT_EQ(FormatPlainNumber(ToDecimalForm(b.back().linvalue, 3), 3), "7.00");
+
+    // Seven decades, room for two numbers: every fourth decade is labelled.
+    const THxLabelList c = LogTicks(0, 6, 2, Power);
+    EXPECT_EQ(Shown(c), (std::vector<float> {0, 4}));
+    EXPECT_EQ(
+        std::count_if(c.begin(), c.end(), [](const THxLabel& l) { return l.value == std::floor(l.value); }),
+        7);
+
+    // Exponents beyond a single's range do not make the walk endless.
+    EXPECT_LT(LogTicks(-1e30f, 1e30f, 3, Power).size(), 1000u);
+}
+
+TEST(TicksTest, AxesMakeTicksFromTheChart)
+{
+    THxChart chart;
+    chart.SetSize(300, 12 * TextHeight() + 40);
+    chart.SetBackColor(TAlphaColors::White);
+    chart.SetPanelRect({40, 0, 295, 12.0f * TextHeight()});
+    chart.MinY = 0;
+    chart.MaxY = 10;
+    chart.SetYAutoScale(false);
+    chart.YAxes->CreateLabels();
+    EXPECT_EQ(Values(chart.YAxes->labels), (std::vector<float> {0, 2, 4, 6, 8, 10}));
+
+    // A log axis on a short panel: maxText 2 gives labels at decades 0 and 4 (10 with a raised 4).
+    TCanvas& canvas = chart.Buffer->Canvas();
+    const float m = 3 * canvas.TextHeight("0");
+    chart.SetPanelRect({40, 0, 295, 4 * m});
+    chart.MinY = 0;
+    chart.MaxY = 6;
+    chart.YAxes->SetLog(true);
+    chart.YAxes->CreateLabels();
+    EXPECT_TRUE(chart.YAxes->labels.Log);
+    EXPECT_EQ(Shown(chart.YAxes->labels), (std::vector<float> {0, 4}));
+    EXPECT_EQ(chart.YAxes->ValueToLabel(4), 10000);
+    EXPECT_DOUBLE_EQ(chart.YAxes->LabelToValue(100), 2);
+
+    // Switched off, the axis takes no room and keeps its ticks.
+    chart.YAxes->Visible = false;
+    EXPECT_EQ(chart.YAxes->GetWidth(), 0);
+    chart.XAxes->Visible = false;
+    EXPECT_EQ(chart.XAxes->GetHeight(), 0);
+    EXPECT_FALSE(chart.YAxes->CreateLogLabels(canvas));
+}
+
+TEST(TicksTest, CategoryTicksInsideTheRange)
+{
+    THxChart chart;
+    for (const char* c : {"a", "b", "c"})
+        chart.AddCategory(c, true);
+    chart.MinX = 0.5f;
+    chart.MaxX = 2;
+    THxLabelList labels;
+    ASSERT_TRUE(labels.GetTextLabels(chart));
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].Text, "b");
+    EXPECT_EQ(labels[0].value, 1);
+    EXPECT_EQ(labels[1].Text, "c");
+    EXPECT_TRUE(labels[1].ShowText);
+
+    THxChart plain;
+    labels.Log = true;
+    EXPECT_FALSE(labels.GetTextLabels(plain));
+    EXPECT_EQ(labels.size(), 2u);
+}
+
+TEST(TicksTest, AxisRoom)
+{
+    THxChart chart;
+    chart.SetSize(300, 200);
+    TCanvas& canvas = chart.Buffer->Canvas();
+    const float h = canvas.TextHeight("0");
+    EXPECT_FLOAT_EQ(chart.XAxes->GetHeight(), 1.5f * h + 6);
+    chart.XAxes->SetTitle("Time");
+    EXPECT_FLOAT_EQ(chart.XAxes->GetHeight(), 3 * h + 6);
+
+    chart.YAxes->labels.clear();
+    chart.YAxes->labels.push_back({0.25f, 0, true, false, {}});
+    chart.YAxes->labels.push_back({-10, 0, false, false, {}});
+    const float widest = std::max(MeasureNumber(canvas, 0.25, 2).Width, MeasureNumber(canvas, -10, 2).Width);
+    EXPECT_FLOAT_EQ(chart.YAxes->GetWidth(), widest + 2 * canvas.TextWidth("0") + 6);
+    chart.YAxes->SetTitle("IL6");
+    EXPECT_FLOAT_EQ(chart.YAxes->GetWidth(), widest + std::nearbyint(2.5 * h) + 6);
+}
