@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QRectF>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 

@@ -1,0 +1,55 @@
+#include "app/ImageWriterPool.h"
+#include "platform/Bitmap.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TBitmap> Picture(TAlphaColor colour)
+{
+    auto picture = std::make_unique<TBitmap>(16, 8);
+    picture->Clear(colour);
+    return picture;
+}
+
+TEST(ImageWriterPool, WritesEveryPictureWithItsPixels)
+{
+    QTemporaryDir dir;
+    {
+        TImageWriterPool writer;
+        for (int i = 0; i < 40; ++i)
+            writer.Write(Picture(0xFF000000u | static_cast<TAlphaColor>(i * 5)),
+                dir.filePath(QString::number(i) + ".png"));
+        writer.Finish();
+    }
+    for (int i = 0; i < 40; ++i) {
+        const QImage image(dir.filePath(QString::number(i) + ".png"));
+        ASSERT_EQ(image.size(), QSize(16, 8)) << i;
+        EXPECT_EQ(image.pixel(15, 7), 0xFF000000u | static_cast<QRgb>(i * 5)) << i;
+    }
+}
+
+TEST(ImageWriterPool, TheFirstFailureInOrderIsRaised)
+{
+    QTemporaryDir dir;
+    TImageWriterPool writer;
+    std::string error;
+    try {
+        for (int i = 0; i < 30; ++i) {
+            // Pictures 7 and 23 go into folders that do not exist.
+            const QString folder = i == 7 ? "missing-a/" : i == 23 ? "missing-b/" : "";
+            writer.Write(Picture(0xFF102030), dir.filePath(folder + QString::number(i) + ".png"));
+        }
+        writer.Finish();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("missing-a/7.png"), std::string::npos) << error;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString::number(i) + ".png"))) << i;
+}
+
+} // namespace
