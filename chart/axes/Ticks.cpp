@@ -117,7 +117,10 @@ THxLabelList HorizontalLinearTicks(
         const double step = NiceStep(static_cast<float>((static_cast<double>(hi) - lo) / n));
         if (!(step > 0))
             break;
-        for (double t = std::ceil(lo / step) * step; t <= hi && t + step != t; t += step) {
+        // Adding an inexact step such as 0.2 overshoots the end of 0..1 by a few units in the last
+        // place; a tolerance of 1e-4 of the step keeps that end tick.
+        const double end = hi + step * 0.0001;
+        for (double t = std::ceil(lo / step) * step; t <= end && t + step != t; t += step) {
             const float m = widthOf(static_cast<float>(t));
             if (m > w) {
                 w = m;

@@ -122,7 +122,9 @@ TEST(TicksTest, HorizontalLinearTicksWidenForWideNumbers)
     const THxLabelList wide = HorizontalLinearTicks(0, 10, 300, widthOf);
     EXPECT_EQ(Values(wide), (std::vector<float> {0, 5, 10}));
     const THxLabelList empty = HorizontalLinearTicks(3, 3, 300, [](double) { return 30.0f; });
-    EXPECT_EQ(Values(empty), (std::vector<float> {0, 0.2f, 0.4f, 0.6f, 0.8f}));
+    // The degenerate range is labelled as 0..1, the end tick included although 5 x 0.2 exceeds
+    // 1 in double precision.
+    EXPECT_EQ(Values(empty), (std::vector<float> {0, 0.2f, 0.4f, 0.6f, 0.8f, 1}));
     EXPECT_EQ(HorizontalDigits(0, 1, Identity), 3);
     EXPECT_EQ(HorizontalDigits(-1000, 1000, Identity), 3);
 }
