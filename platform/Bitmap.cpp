@@ -145,7 +145,9 @@ void TBitmap::CopyPixels(const TBitmap& other)
         return;
     }
     const qsizetype bytes = std::min(fImage.sizeInBytes(), other.fImage.sizeInBytes());
-    std::memcpy(fImage.bits(), other.fImage.constBits(), static_cast<std::size_t>(bytes));
+    // An empty image has no pixel memory at all; memcpy must not see its null pointer.
+    if (bytes > 0)
+        std::memcpy(fImage.bits(), other.fImage.constBits(), static_cast<std::size_t>(bytes));
 }
 
 void TBitmap::Clear(TAlphaColor color)

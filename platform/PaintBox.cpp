@@ -1,5 +1,6 @@
 #include "platform/PaintBox.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <stdexcept>
@@ -70,7 +71,10 @@ TPaintBox::~TPaintBox()
 void TPaintBox::SetAutoCapture(bool value)
 {
     fAutoCapture = value;
-    if (value && !fGrabbed && isVisible()) {
+    // The offscreen platform has no pointer to grab and says so on every press; Qt's implicit grab
+    // of the pressed widget serves there.
+    static const bool canGrab = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (value && !fGrabbed && isVisible() && canGrab) {
         grabMouse();
         fGrabbed = true;
     } else if (!value && fGrabbed) {
