@@ -4,7 +4,12 @@
 #include "app/HeadlessExport.h"
 #include "app/MemoryTuning.h"
 #include "platform/Application.h"
+#include "support/AssociateExt.h"
+#include "support/MessageLog.h"
+#include "support/SupportModule.h"
 #include "update/ForegroundCheck.h"
+#include "update/Update.h"
+#include "update/UpdateState.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -20,18 +25,48 @@ void Print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// The window's start-up steps that reach outside it: the background update check (it reads the
+// version the window has just set) and the ".fmat" registration.
+TFeaturesStartup ViewerStartup()
+{
+    TFeaturesStartup startup;
+    startup.StartUpdateCheck = [] {
+        UpdateModule().CurrentVersion = CurrentVersion;
+        StartConfiguredUpdateCheck();
+    };
+    startup.RegisterFileType = [] {
+        // A home whose data folder cannot be written must not keep the viewer from starting; the
+        // failure is logged and the registration is tried again at the next start.
+        try {
+            RegisterFileTypeWhenNeeded();
+        } catch (const std::exception& e) {
+            LogError(QString::fromUtf8(e.what()));
+        }
+    };
+    return startup;
+}
+
 int RunViewer(int& argc, char** argv, const TCommandLine& Line)
 {
     TApplication app(argc, argv);
-    std::unique_ptr<TFeatures> window;
-    try {
-        // Steps the update check and the file-type registration add to the start-up go here.
-        window = std::make_unique<TFeatures>(Line.FileName, TFeaturesStartup {});
-    } catch (...) {
-        return ReportStartupError(std::current_exception());
+    InitializeSupport();
+    int result = 0;
+    {
+        std::unique_ptr<TFeatures> window;
+        try {
+            window = std::make_unique<TFeatures>(Line.FileName, ViewerStartup());
+        } catch (...) {
+            result = ReportStartupError(std::current_exception());
+        }
+        if (window) {
+            window->show();
+            result = app.exec();
+        }
     }
-    window->show();
-    return app.exec();
+    // A check still talking to the server is aborted so that closing never hangs.
+    ShutdownUpdateCheck();
+    FinalizeSupport();
+    return result;
 }
 
 // Scripts read the export's standard error for the program's own messages; Qt's notes about the
@@ -56,9 +91,12 @@ int RunCheckUpdate(int& argc, char** argv)
 {
     // The check talks HTTP through an event loop but shows nothing.
     QCoreApplication app(argc, argv);
+    InitializeSupport();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return RunForegroundUpdateCheck(out, err);
+    const int result = RunForegroundUpdateCheck(out, err);
+    FinalizeSupport();
+    return result;
 }
 
 } // namespace
