@@ -1,5 +1,6 @@
 #include "app/ChartGrid.h"
 
+#include "chart/ChartContextMenu.h"
 #include "chart/HxChart.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,7 @@ THxChart* TChartGrid::MakeChart(QWidget* Parent, const QRect& Geometry)
     chart->SetBackColor(0xFFFFFFFF);
     chart->SetTitleColor(0xFF000000);
     chart->setGeometry(Geometry);
+    AttachChartContextMenu(*chart);
     chart->show();
     // A new widget posts itself a few events (polish, a deferred update). Handing them over now
     // keeps Qt's posted-event queue short: with thousands of charts made in one go, every later

@@ -8,10 +8,14 @@
 #include "chart/axes/HxVertAxes.h"
 #include "chart/series/HxErrorSeries.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace {
 
@@ -228,3 +232,31 @@ TEST_F(ChartGridTest, ChartsAwayFromTheScreenAreMadeWhenNeeded)
 }
 
 } // namespace
+
+TEST_F(ChartGridTest, ChartsOfferTheirMenuAndTellTheMeasurementUnderTheMouse)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix({
+                     {"U", "S", "M", "A", "r1", "Day 2", 100, 9, 3},
+                     {"U", "S", "M", "A", "r2", "Day 2", 300, 9, 1},
+                 }),
+        {});
+    w.LogSwitch->setChecked(true);
+    THxChart& chart = *w.GetChart(0, 0);
+    ASSERT_NE(chart.PopupMenu, nullptr);
+    QStringList actions;
+    for (const QAction* a : chart.PopupMenu->actions())
+        if (!a->isSeparator())
+            actions << a->text();
+    EXPECT_TRUE(actions.contains("Reset zoom"));
+    EXPECT_TRUE(actions.contains("Draw selection"));
+
+    // The hover text shows the stored measurement, not its log-scale form.
+    ASSERT_TRUE(chart.OnSerPoint);
+    chart.OnSerPoint(chart.Series[1], 0);
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nCopy r2\nValue 300 \u00b1 9\nCount 1"));
+    w.Legend->item(2)->setCheckState(Qt::Checked);
+    THxChart& refilled = *w.GetChart(0, 0);
+    refilled.OnSerPoint(refilled.Series[refilled.Series.Count() - 1], 0);
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nMean\nValue 150 \u00b1 9\nCount 4"));
+}
