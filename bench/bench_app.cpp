@@ -8,7 +8,7 @@
 //   - full export against encoding the same images alone: at most 1.2;
 //   - peak memory after scrolling through the whole grid: at most 1.5 GB.
 // Run: build/app-rel/bin/bench_app (Release); --benchmark_filter picks some. The figures are kept
-// in docs/perf-app.md. The machine's other load shows in wall-clock figures, so the export is
+// in docs/PERFORMANCE.md. The machine's other load shows in wall-clock figures, so the export is
 // also given in processor time, which does not depend on it.
 
 #include "app/ChartGrid.h"

@@ -5,7 +5,7 @@
 //     and a mean series with error bars): Draw at most 10% of SaveToFile, and SaveToFile (draw,
 //     encode, write) at most 1.3x encoding and writing the same finished picture alone.
 // Run: build/chart-rel/bin/bench_chart (Release). --chart-png=FILE writes the typical chart, for
-// the peer scripts in bench/peers/ to be compared with. The figures are kept in docs/perf-chart.md.
+// the peer scripts in bench/peers/ to be compared with. The figures are kept in docs/PERFORMANCE.md.
 
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
