@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs inside xvfb-run (no window manager, so top-level windows sit where they are placed) and
+# drives the viewer with xdotool, leaving screenshots and window facts in OUT for the test to check.
+#   scripts/e2e-interact.sh menu VIEWER FILE OUT
+#     right-clicks the first chart, shoots the screen with the popup menu open, then picks
+#     "Add cursor" with the keyboard and shoots again.
+#   scripts/e2e-interact.sh update VIEWER OUT
+#     waits for the update offer and shoots its window.
+set -euo pipefail
+mode=$1
+viewer=$2
+
+start_viewer() {
+    "$viewer" "$@" &
+    pid=$!
+    trap 'kill "$pid" 2>/dev/null || true' EXIT
+}
+
+stop_viewer() {
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    trap - EXIT
+}
+
+visible_windows() {
+    xdotool search --onlyvisible --class quiloviewer 2>/dev/null | sort || true
+}
+
+case "$mode" in
+menu)
+    file=$3
+    out=$4
+    start_viewer "$file"
+    timeout 30 xdotool search --sync --onlyvisible --class quiloviewer >/dev/null
+    sleep 2
+    visible_windows >"$out/windows-before.txt"
+    import -window root "$out/before.png"
+    xdotool mousemove 200 120
+    sleep 0.5
+    xdotool click 3
+    sleep 1.5
+    visible_windows >"$out/windows-menu.txt"
+    import -window root "$out/menu.png"
+    for id in $(comm -13 "$out/windows-before.txt" "$out/windows-menu.txt"); do
+        xdotool getwindowgeometry --shell "$id" >>"$out/menu-geometry.txt"
+    done
+    # "Add cursor" is the fifth entry; the separator before it is skipped by the keys.
+    xdotool key Down Down Down Down Down Return
+    sleep 1.5
+    visible_windows >"$out/windows-after.txt"
+    import -window root "$out/after.png"
+    stop_viewer
+    ;;
+update)
+    out=$3
+    start_viewer
+    id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Update Form$' | sed -n 1p)
+    sleep 1
+    xdotool getwindowgeometry --shell "$id" >"$out/form-geometry.txt"
+    import -window root "$out/screen.png"
+    stop_viewer
+    ;;
+*)
+    echo "unknown mode $mode" >&2
+    exit 2
+    ;;
+esac

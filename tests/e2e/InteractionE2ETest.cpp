@@ -1,0 +1,170 @@
+#include "FolderServer.h"
+#include "ViewerProcess.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QRect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <initializer_list>
+
+namespace {
+
+const QString Viewer = QStringLiteral(QV_BIN_DIR "/quiloviewer");
+const QString Demo = QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat");
+const QString Script = QStringLiteral(QV_SOURCE_DIR "/scripts/e2e-interact.sh");
+
+bool HasTools(std::initializer_list<const char*> Tools)
+{
+    for (const char* tool : Tools)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    return true;
+}
+
+// Runs the interaction script with ScriptArgs under a virtual X server without a window manager.
+TViewerRun RunUnderXvfb(const QStringList& ScriptArgs, const QTemporaryDir& Scratch, const QString& UpdateURL)
+{
+    QProcessEnvironment env = HeadlessEnvironment();
+    env.insert("XDG_RUNTIME_DIR", Scratch.path());
+    env.insert("QUILOVIEWER_UPDATE_URL", UpdateURL);
+    return RunViewerProcess(QStandardPaths::findExecutable("xvfb-run"),
+        QStringList {"-a", "-s", "-screen 0 1300x1100x24", Script} + ScriptArgs, env, 60000);
+}
+
+QStringList Lines(const QString& Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The rectangle of "xdotool getwindowgeometry --shell" output.
+QRect Geometry(const QString& Path)
+{
+    QMap<QString, int> values;
+    for (const QString& line : Lines(Path))
+        values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+    return {values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT")};
+}
+
+bool Dark(QRgb Pixel)
+{
+    return qRed(Pixel) < 80 && qGreen(Pixel) < 80 && qBlue(Pixel) < 80;
+}
+
+bool White(QRgb Pixel)
+{
+    return qRed(Pixel) > 245 && qGreen(Pixel) > 245 && qBlue(Pixel) > 245;
+}
+
+template<typename TTest> int CountPixels(const QImage& Image, const QRect& Area, TTest Test)
+{
+    int count = 0;
+    const QRect inside = Area & Image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += Test(x, y) ? 1 : 0;
+    return count;
+}
+
+// The most pixels of one column of Area that are dark in After but were not in Before.
+int LongestNewDarkColumn(const QImage& Before, const QImage& After, const QRect& Area)
+{
+    int longest = 0;
+    for (int x = Area.left(); x <= Area.right(); ++x)
+        longest = std::max(longest,
+            CountPixels(After, QRect(x, Area.top(), 1, Area.height()),
+                [&](int px, int py) { return Dark(After.pixel(px, py)) && !Dark(Before.pixel(px, py)); }));
+    return longest;
+}
+
+// Right-clicking a chart of the grid opens its popup menu at the pointer; picking "Add cursor" with
+// the keyboard closes the menu and draws a vertical cursor line across the chart.
+TEST(InteractionE2E, ChartPopupMenuAddsACursor)
+{
+    if (!HasTools({"xvfb-run", "xdotool", "import"}))
+        GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
+    QTemporaryDir scratch;
+    const TViewerRun run = RunUnderXvfb({"menu", Viewer, Demo, scratch.path()}, scratch, QString());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+
+    const QStringList before = Lines(scratch.filePath("windows-before.txt"));
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(Lines(scratch.filePath("windows-menu.txt")).size(), before.size() + 1);
+    EXPECT_EQ(Lines(scratch.filePath("windows-after.txt")), before);
+
+    // The click was at (200, 120), clear of the data points; the menu lists eight entries.
+    const QRect menu = Geometry(scratch.filePath("menu-geometry.txt"));
+    EXPECT_NEAR(menu.x(), 200, 10);
+    EXPECT_NEAR(menu.y(), 120, 10);
+    EXPECT_GE(menu.width(), 100);
+    EXPECT_GE(menu.height(), 8 * 15);
+
+    const QImage shotBefore(scratch.filePath("before.png"));
+    const QImage shotMenu(scratch.filePath("menu.png"));
+    const QImage shotAfter(scratch.filePath("after.png"));
+    ASSERT_FALSE(shotBefore.isNull() || shotMenu.isNull() || shotAfter.isNull());
+    // The entries' text: dark pixels where the chart had none.
+    const int newDark = CountPixels(shotMenu, menu,
+        [&](int x, int y) { return Dark(shotMenu.pixel(x, y)) && !Dark(shotBefore.pixel(x, y)); });
+    EXPECT_GT(newDark, 300);
+
+    // The first chart's plot area: a new dark line over most of its height.
+    const QRect plot(20, 60, 240, 220);
+    EXPECT_GT(LongestNewDarkColumn(shotBefore, shotAfter, plot), plot.height() / 2);
+}
+
+// The background check at start-up finds a newer setup on the server and offers it in its window.
+TEST(InteractionE2E, UpdateFormOffersTheNewerRelease)
+{
+    if (!HasTools({"xvfb-run", "xdotool", "import", "python3"}))
+        GTEST_SKIP() << "xvfb-run, xdotool, ImageMagick's import or python3 is not installed";
+    TFolderServer server;
+    ASSERT_TRUE(server.Valid());
+    server.AddFile("quiloviewer/win/64/QuiloViewer_Setup.1.1.exe", "setup");
+    server.AddFile("quiloviewer/win/64/QuiloViewer_Notes.txt", "Faster charts.\n");
+    QTemporaryDir scratch;
+    const TViewerRun run = RunUnderXvfb({"update", Viewer, scratch.path()}, scratch, server.BaseURL());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+
+    const QRect form = Geometry(scratch.filePath("form-geometry.txt"));
+    EXPECT_NEAR(form.width(), 565, 20);
+    EXPECT_NEAR(form.height(), 291, 20);
+    const QImage shot(scratch.filePath("screen.png"));
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.rect().contains(form));
+    // Text on the window's face, and the white box of the release notes.
+    const int area = form.width() * form.height();
+    EXPECT_GT(CountPixels(shot, form, [&](int x, int y) { return Dark(shot.pixel(x, y)); }), 300);
+    EXPECT_GT(CountPixels(shot, form, [&](int x, int y) { return White(shot.pixel(x, y)); }), area / 4);
+}
+
+// "--check-update" prints the offer and the notes; an unreachable server is an error.
+TEST(InteractionE2E, CheckUpdateOnTheCommandLine)
+{
+    if (!HasTools({"python3"}))
+        GTEST_SKIP() << "python3 is not installed";
+    TFolderServer server;
+    ASSERT_TRUE(server.Valid());
+    server.AddFile("quiloviewer/win/64/QuiloViewer_Setup.1.1.exe", "setup");
+    server.AddFile("quiloviewer/win/64/QuiloViewer_Notes.txt", "Faster charts.\nFixed the legend.\n");
+    QProcessEnvironment env = HeadlessEnvironment();
+    env.insert("QUILOVIEWER_UPDATE_URL", server.BaseURL());
+    const TViewerRun offer = RunViewerProcess(Viewer, {"--check-update"}, env, 60000);
+    EXPECT_EQ(offer.ExitCode, 0) << offer.Err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(offer.Out),
+        "New version QuiloViewer_Setup.1.1.exe is available\nFaster charts.\nFixed the legend.\n");
+
+    server.Stop();
+    const TViewerRun closed = RunViewerProcess(Viewer, {"--check-update"}, env, 60000);
+    EXPECT_EQ(closed.ExitCode, 1);
+    EXPECT_TRUE(closed.Out.isEmpty()) << closed.Out.toStdString();
+    EXPECT_FALSE(closed.Err.isEmpty());
+}
+
+} // namespace
