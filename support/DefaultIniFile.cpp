@@ -19,7 +19,7 @@ QString WithoutTrailingSlash(QString Path)
 
 QString UserConfigFolder()
 {
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // A relative XDG_CONFIG_HOME is not a valid base folder and is ignored, as desktops do.
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return WithoutTrailingSlash(xdg);

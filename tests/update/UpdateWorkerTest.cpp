@@ -123,7 +123,7 @@ TEST_F(UpdateWorkerTest, DownloadOffersTheSetupInTheDesignedDialog)
         QString Notes;
     };
     const std::vector<Case> cases = {
-        {"QuiloViewer_Setup.1.1.exe", "http://h/n.txt", "Faster charts"},
+        {"QuiloViewer_Setup.1.1.exe", "http://127.0.0.1/n.txt", "Faster charts"},
         {"QuiloViewer_Setup.1.1.exe", "", ""},
         {"QuiloViewer_Setup_with_a_really_long_name_that_does_not_fit_the_dialog.1.1.exe", "", ""},
     };
