@@ -1,5 +1,6 @@
 #include "chart/CanvasHelpers.h"
 #include "platform/Bitmap.h"
+#include "tests/PixelExtent.h"
 
 #include <gtest/gtest.h>
 
@@ -7,33 +8,10 @@ namespace {
 
 constexpr TAlphaColor White = TAlphaColors::White;
 
-// The bounding box of every pixel that is not white: {left, top, right, bottom}, exclusive.
+// The bounding box of every pixel that is not the background.
 TRect Ink(const TBitmap& bmp, TAlphaColor background = White)
 {
-    TRect r {bmp.Width(), bmp.Height(), -1, -1};
-    for (int y = 0; y < bmp.Height(); ++y)
-        for (int x = 0; x < bmp.Width(); ++x)
-            if (bmp.Pixel(x, y) != background) {
-                r.Left = std::min(r.Left, x);
-                r.Top = std::min(r.Top, y);
-                r.Right = std::max(r.Right, x + 1);
-                r.Bottom = std::max(r.Bottom, y + 1);
-            }
-    return r;
-}
-
-TRect Extent(const TBitmap& bmp, TAlphaColor color)
-{
-    TRect r {bmp.Width(), bmp.Height(), -1, -1};
-    for (int y = 0; y < bmp.Height(); ++y)
-        for (int x = 0; x < bmp.Width(); ++x)
-            if (bmp.Pixel(x, y) == color) {
-                r.Left = std::min(r.Left, x);
-                r.Top = std::min(r.Top, y);
-                r.Right = std::max(r.Right, x + 1);
-                r.Bottom = std::max(r.Bottom, y + 1);
-            }
-    return r;
+    return ExtentWhere(bmp, [background](TAlphaColor c) { return c != background; });
 }
 
 class CanvasHelpersTest : public testing::Test
@@ -126,13 +104,13 @@ TEST_F(CanvasHelpersTest, TextInBoxFillsAnExactBox)
         bmp.Clear(White);
         canvas().Fill().Color = TAlphaColors::Green;
         TextInBox(canvas(), 150, 150, text, k.hAlign, k.vAlign, TAlphaColors::White, TAlphaColors::Blue);
-        const TRect box = Extent(bmp, TAlphaColors::Blue);
+        const TRect box = ExtentOf(bmp, TAlphaColors::Blue);
         EXPECT_NEAR(box.Left, k.left, 1) << k.hAlign;
         EXPECT_NEAR(box.Top, k.top, 1) << k.hAlign;
         EXPECT_NEAR(box.Right - box.Left, e.Width, 1);
         EXPECT_NEAR(box.Bottom - box.Top, e.Height, 1);
         EXPECT_EQ(canvas().Fill().Color, TAlphaColors::Green);
-        EXPECT_EQ(Extent(bmp, TAlphaColors::Green).Right, -1);
+        EXPECT_EQ(ExtentOf(bmp, TAlphaColors::Green).Right, -1);
     }
 }
 
@@ -140,7 +118,7 @@ TEST_F(CanvasHelpersTest, RectanglesAndBitmaps)
 {
     canvas().Fill().Color = TAlphaColors::Red;
     FillRectI(canvas(), {10, 20, 30, 25});
-    const TRect r = Extent(bmp, TAlphaColors::Red);
+    const TRect r = ExtentOf(bmp, TAlphaColors::Red);
     EXPECT_EQ(r.Left, 10);
     EXPECT_EQ(r.Top, 20);
     EXPECT_EQ(r.Right, 30);
@@ -161,7 +139,7 @@ TEST_F(CanvasHelpersTest, RectanglesAndBitmaps)
     StretchDrawBitmap(canvas(), {200, 200, 212, 208}, small);
     StretchDrawPart(canvas(), {250, 250, 260, 260}, small, {0, 0, 1, 1});
     canvas().EndScene();
-    const TRect a = Extent(bmp, TAlphaColors::Lime);
+    const TRect a = ExtentOf(bmp, TAlphaColors::Lime);
     EXPECT_EQ(a.Left, 100);
     EXPECT_EQ(a.Top, 120);
     EXPECT_EQ(a.Right, 260);

@@ -1,5 +1,6 @@
 #include "platform/Bitmap.h"
 #include "platform/Round.h"
+#include "tests/PixelExtent.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>
@@ -8,21 +9,6 @@ namespace {
 
 constexpr TAlphaColor White = TAlphaColors::White;
 constexpr TAlphaColor Red = TAlphaColors::Red;
-
-// The extent of the pixels of one colour: {left, top, right, bottom}, right and bottom exclusive.
-TRect ExtentOf(const TBitmap& bmp, TAlphaColor color)
-{
-    TRect r {bmp.Width(), bmp.Height(), -1, -1};
-    for (int y = 0; y < bmp.Height(); ++y)
-        for (int x = 0; x < bmp.Width(); ++x)
-            if (bmp.Pixel(x, y) == color) {
-                r.Left = std::min(r.Left, x);
-                r.Top = std::min(r.Top, y);
-                r.Right = std::max(r.Right, x + 1);
-                r.Bottom = std::max(r.Bottom, y + 1);
-            }
-    return r;
-}
 
 bool SameRect(const TRect& a, const TRect& b)
 {
