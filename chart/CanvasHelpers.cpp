@@ -33,14 +33,14 @@ float BoxOffset(float s, int align)
 
 } // namespace
 
-TTextExtent TextExtentF(TCanvas& Canvas, const QString& Text)
+TSizeF TextExtentF(TCanvas& Canvas, const QString& Text)
 {
     return {Canvas.TextWidth(Text), Canvas.TextHeight(Text)};
 }
 
 TTextExtentI TextExtentRounded(TCanvas& Canvas, const QString& Text)
 {
-    const TTextExtent e = TextExtentF(Canvas, Text);
+    const TSizeF e = TextExtentF(Canvas, Text);
     return {RoundToInt(e.Width), RoundToInt(e.Height)};
 }
 
@@ -77,7 +77,7 @@ void TextOutRotated(TCanvas& Canvas, float X, float Y, const QString& Text, floa
 void TextInBox(TCanvas& Canvas, float X, float Y, const QString& Text, int HAlign, int VAlign,
     TAlphaColor TextColor, TAlphaColor BackColor)
 {
-    const TTextExtent e = TextExtentF(Canvas, Text);
+    const TSizeF e = TextExtentF(Canvas, Text);
     const float left = X - BoxOffset(e.Width, HAlign);
     const float top = Y - BoxOffset(e.Height, VAlign);
     const TRectF box {left, top, left + e.Width, top + e.Height};

@@ -15,19 +15,13 @@ class TCanvas;
 // 1 = centre, 2 = right/bottom; TextInBox takes the framework's 0 = centre, 1 = leading,
 // 2 = trailing.
 
-struct TTextExtent
-{
-    float Width = 0;
-    float Height = 0;
-};
-
 struct TTextExtentI
 {
     int Width = 0;
     int Height = 0;
 };
 
-TTextExtent TextExtentF(TCanvas& Canvas, const QString& Text);
+TSizeF TextExtentF(TCanvas& Canvas, const QString& Text);
 TTextExtentI TextExtentRounded(TCanvas& Canvas, const QString& Text);
 // Text with its top-left corner at (X, Y).
 void TextOutAt(TCanvas& Canvas, float X, float Y, const QString& Text);

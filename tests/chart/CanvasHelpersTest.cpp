@@ -32,7 +32,7 @@ protected:
 
 TEST_F(CanvasHelpersTest, ExtentsAreTheCanvasMetrics)
 {
-    const TTextExtent f = TextExtentF(canvas(), "Quilc Viewer 1.0");
+    const TSizeF f = TextExtentF(canvas(), "Quilc Viewer 1.0");
     EXPECT_EQ(f.Width, canvas().TextWidth("Quilc Viewer 1.0"));
     EXPECT_EQ(f.Height, canvas().TextHeight("Quilc Viewer 1.0"));
     const TTextExtentI r = TextExtentRounded(canvas(), "Quilc Viewer 1.0");
@@ -88,7 +88,7 @@ TEST_F(CanvasHelpersTest, RotatedTextReadsUpwardsFromItsOrigin)
 TEST_F(CanvasHelpersTest, TextInBoxFillsAnExactBox)
 {
     const QString text = "Box";
-    const TTextExtent e = TextExtentF(canvas(), text);
+    const TSizeF e = TextExtentF(canvas(), text);
     struct Case
     {
         int hAlign, vAlign;
