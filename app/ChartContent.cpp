@@ -4,26 +4,36 @@
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 #include "chart/series/HxErrorSeries.h"
-#include "matrix/FeatureMatrix.h"
+#include "matrix/table/MeansTable.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QToolTip>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
 constexpr int SeriesPointSize = 6;
 
-void AddPoint(THxErrorSeries& Series, const TDataPoint& Point, const QString& Label, TValueScale Scale)
+// The drawn points of one chart, kept for its hover text and its "Copy values".
+struct TChartPoints
 {
-    if (Point.Count == 0)
-        return;
-    if (const auto v = PlotValue(Point, Scale))
-        Series.AddLYE(Label, v->Y, v->E, true);
+    TPlotSelection Selection;
+    QString Sub;
+    QString Analyte;
+    std::vector<TDrawnSeries> Series;
+};
+
+void AddPoint(THxErrorSeries& Series, const TDrawnPoint& Point, const QString& Label)
+{
+    Series.AddLYE(Label, Point.Plotted.Y, Point.Plotted.E, true);
 }
 
-// Series of the mean carry this tag; a copy's series carries the copy's position in Reps.
-constexpr std::int64_t MeanTag = -1;
-
+// A series carries its position in the drawn series list as its tag.
 THxErrorSeries& NewSeries(THxChart& Chart, int PaletteIndex, std::int64_t Tag)
 {
     // The chart's series list owns the series from its construction on.
@@ -34,60 +44,87 @@ THxErrorSeries& NewSeries(THxChart& Chart, int PaletteIndex, std::int64_t Tag)
     return *series;
 }
 
-// The measurement behind point n of a series, as stored in the matrix (not its log-scale form).
-QString PointText(
-    const TChartContent& Content, const QString& Sub, const QString& Analyte, const THxSeries& Series, int n)
+// The measurement behind point n of a series, as stored in the matrix (not its log-scale form);
+// empty when the series has no such point.
+QString PointText(const TChartPoints& Points, const THxSeries& Series, int n)
 {
-    const QString time = Series.XLabel(n);
-    const bool mean = Series.Tag == MeanTag;
-    const TDataPoint p = mean
-        ? Content.Mat->GetAveragePoint(Content.User, Sub, Content.Mode, Analyte, Content.Reps, time)
-        : Content.Mat->GetPoint(
-            Content.User, Sub, Content.Mode, Analyte, Content.Reps.value(Series.Tag), time);
-    const QString copy
-        = mean ? QStringLiteral("Mean") : QStringLiteral("Copy ") + Content.Reps.value(Series.Tag);
+    if (Series.Tag < 0 || Series.Tag >= static_cast<std::int64_t>(Points.Series.size()))
+        return {};
+    const TDrawnSeries& s = Points.Series[static_cast<std::size_t>(Series.Tag)];
+    if (n < 0 || n >= static_cast<int>(s.Points.size()))
+        return {};
+    const TDrawnPoint& p = s.Points[static_cast<std::size_t>(n)];
+    const QString copy = s.Copy == TDrawnSeries::Mean
+        ? QStringLiteral("Mean")
+        : QStringLiteral("Copy ") + SeriesName(Points.Selection, s);
     return QStringLiteral("%1\n%2\nValue %3 \u00b1 %4\nCount %5")
-        .arg(time, copy, QString::number(p.Y, 'g', 6), QString::number(p.Sigma, 'g', 6))
-        .arg(p.Count);
+        .arg(Points.Selection.Times.value(p.Time), copy, QString::number(p.Measured.Y, 'g', 6),
+            QString::number(p.Measured.Sigma, 'g', 6))
+        .arg(p.Measured.Count);
 }
 
 // Hovering a point shows what was measured there.
-void ShowPointsOnHover(
-    THxChart& Chart, const TChartContent& Content, const QString& Sub, const QString& Analyte)
+void ShowPointsOnHover(THxChart& Chart, std::shared_ptr<const TChartPoints> Points)
 {
-    Chart.OnSerPoint = [&Chart, Content, Sub, Analyte](THxSeries* Series, int n) {
-        QToolTip::showText(QCursor::pos(), PointText(Content, Sub, Analyte, *Series, n), &Chart);
+    Chart.OnSerPoint = [&Chart, Points](THxSeries* Series, int n) {
+        const QString text = PointText(*Points, *Series, n);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), text, &Chart);
     };
+}
+
+void CopyValues(const TChartPoints& Points)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return;
+    const QByteArray table = MeansHeader(TTableFormat::Tsv)
+        + MeansLines(TTableFormat::Tsv, Points.Selection, Points.Sub, Points.Analyte, Points.Series);
+    clipboard->setText(QString::fromUtf8(table));
+}
+
+// The chart's menu gets a "Copy values" for the points drawn now; the one of an earlier fill goes.
+void OfferValues(THxChart& Chart, std::shared_ptr<const TChartPoints> Points)
+{
+    QMenu* menu = Chart.PopupMenu;
+    if (menu == nullptr)
+        return;
+    const QString name = QStringLiteral("CopyValues");
+    delete menu->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    auto* action = new QAction(QStringLiteral("Copy values"), menu);
+    action->setObjectName(name);
+    QObject::connect(action, &QAction::triggered, action, [Points] { CopyValues(*Points); });
+    const QList<QAction*> actions = menu->actions();
+    const auto separator
+        = std::find_if(actions.begin(), actions.end(), [](const QAction* a) { return a->isSeparator(); });
+    menu->insertAction(separator == actions.end() ? nullptr : *separator, action);
 }
 
 } // namespace
 
 void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
 {
-    const QString& sub = Content.Subs.at(Col);
-    const QString& analyte = Content.Analytes.at(Row);
+    auto points = std::make_shared<TChartPoints>();
+    points->Selection = Content;
+    points->Sub = Content.Subs.at(Col);
+    points->Analyte = Content.Analytes.at(Row);
+    points->Series = DrawnSeries(*Content.Mat, Content, points->Sub, points->Analyte);
     Chart.SeriesClear();
-    Chart.SetTitle(sub);
-    Chart.YAxes->SetTitle(analyte);
+    Chart.SetTitle(points->Sub);
+    Chart.YAxes->SetTitle(points->Analyte);
     for (const QString& t : Content.Times)
         Chart.AddCategory(t, true);
-    for (int l = 0; l < Content.Reps.size(); ++l) {
-        if (l >= static_cast<int>(Content.CopyShown.size())
-            || !Content.CopyShown[static_cast<std::size_t>(l)])
-            continue;
-        THxErrorSeries& series = NewSeries(Chart, l, l);
-        for (const QString& t : Content.Times)
-            AddPoint(series,
-                Content.Mat->GetPoint(Content.User, sub, Content.Mode, analyte, Content.Reps[l], t), t,
-                Content.Scale);
-    }
-    if (Content.MeanShown) {
-        THxErrorSeries& mean = NewSeries(Chart, static_cast<int>(Content.Reps.size()), MeanTag);
-        for (const QString& t : Content.Times)
-            AddPoint(mean,
-                Content.Mat->GetAveragePoint(Content.User, sub, Content.Mode, analyte, Content.Reps, t), t,
-                Content.Scale);
+    for (std::size_t i = 0; i < points->Series.size(); ++i) {
+        const TDrawnSeries& drawn = points->Series[i];
+        const int palette
+            = drawn.Copy == TDrawnSeries::Mean ? static_cast<int>(Content.Reps.size()) : drawn.Copy;
+        THxErrorSeries& series = NewSeries(Chart, palette, static_cast<std::int64_t>(i));
+        for (const TDrawnPoint& p : drawn.Points)
+            AddPoint(series, p, Content.Times[p.Time]);
     }
     Chart.YAxes->SetLog(Content.Scale == TValueScale::Log);
-    ShowPointsOnHover(Chart, Content, sub, analyte);
+    ShowPointsOnHover(Chart, points);
+    OfferValues(Chart, points);
 }

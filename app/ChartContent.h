@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/PlotValue.h"
+#include "matrix/DrawnSeries.h"
 
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 class TFeatureMatrix;
 class THxChart;
@@ -12,22 +11,16 @@ class THxChart;
 // What every chart of the grid shows, taken from the window when the charts are (re)filled: the
 // matrix and its name lists, the chosen investigator and data type, which legend rows are checked
 // and the scale of the value axis.
-struct TChartContent
+struct TChartContent : TPlotSelection
 {
     const TFeatureMatrix* Mat = nullptr;
     QStringList Subs;
     QStringList Analytes;
-    QStringList Reps;
-    QStringList Times;
-    QString User;
-    QString Mode;
-    std::vector<bool> CopyShown; // by position in Reps
-    bool MeanShown = false;
-    TValueScale Scale = TValueScale::Linear;
 };
 
 // Puts the chart of analyte Analytes[Row] and subject Subs[Col] into Chart: its titles, the time
-// points as categories, one error series per shown copy in the copy's palette colour and, when
-// asked for, the mean over all copies. Measurements with a Count of 0 are not drawn. The caller
-// asks for the repaint.
+// points as categories and the series that DrawnSeries lists, each in its palette colour (a copy
+// by its position in Reps, the mean after the last copy). Hovering a point tells its measurement,
+// and the chart's menu offers "Copy values", which puts the drawn points on the clipboard as a
+// tab-separated table. The caller asks for the repaint.
 void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col);

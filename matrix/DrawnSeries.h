@@ -1,0 +1,51 @@
+#pragma once
+
+#include "matrix/DataPoint.h"
+#include "matrix/PlotValue.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TFeatureMatrix;
+
+// What the charts of one investigator and data type show: the copies and time points of the
+// investigator, which copies and whether the mean are drawn, and the scale of the value axis.
+struct TPlotSelection
+{
+    QString User;
+    QString Mode;
+    QStringList Reps;
+    QStringList Times;
+    std::vector<bool> CopyShown; // by position in Reps; a copy past its end is not shown
+    bool MeanShown = false;
+    TValueScale Scale = TValueScale::Linear;
+};
+
+// One point a chart draws: the measurement as stored (or the mean over the copies) and where it
+// is drawn.
+struct TDrawnPoint
+{
+    int Time = 0; // position in Times
+    TDataPoint Measured;
+    TPlotValue Plotted;
+};
+
+// One series of a chart: a copy, or the reading-weighted mean over all copies.
+struct TDrawnSeries
+{
+    static constexpr int Mean = -1;
+
+    int Copy = Mean; // position in Reps, or Mean
+    std::vector<TDrawnPoint> Points;
+};
+
+// The series of the chart of one subject and analyte, in the order the chart draws them: each
+// shown copy in the order of Reps, then the mean when it is shown, each with its drawn points in
+// the order of Times. A shown series is listed even when it has no point to draw. The mean is
+// taken over every copy of Reps, shown or not.
+std::vector<TDrawnSeries> DrawnSeries(
+    const TFeatureMatrix& Mat, const TPlotSelection& Selection, const QString& Sub, const QString& Analyte);
+
+// "Mean" for the mean, otherwise the copy's name.
+QString SeriesName(const TPlotSelection& Selection, const TDrawnSeries& Series);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "matrix/DrawnSeries.h"
+#include "matrix/table/TableRecords.h"
+
+#include <QByteArray>
+#include <optional>
+
+class QIODevice;
+
+// The table of what the charts plot, one line per drawn point: investigator, subject, data_type,
+// analyte, time, copy ("Mean" for the mean over all copies), y, sigma, count. y and sigma are the
+// drawn value and error bar (on the log scale their logarithmic form), count the readings behind
+// the point. Tab-separated names are escaped as in the point table; comma-separated fields are
+// quoted as RFC 4180 asks. Numbers are written in their shortest exact form.
+const QStringList& MeansColumnNames();
+QByteArray MeansHeader(TTableFormat Format);
+// The lines of one chart's series.
+QByteArray MeansLines(TTableFormat Format, const TPlotSelection& Selection, const QString& Sub,
+    const QString& Analyte, const std::vector<TDrawnSeries>& Series);
+
+// Which charts a whole table covers: every investigator and data type unless one is named.
+struct TMeansQuery
+{
+    std::optional<QString> User;
+    std::optional<QString> Mode;
+    TValueScale Scale = TValueScale::Linear;
+    TTableFormat Format = TTableFormat::Tsv;
+};
+
+// Writes the header and the lines of every chart the viewer would show for each chosen
+// investigator and data type with every copy and the mean shown, ordered by investigator,
+// subject, data type and analyte, then series by series as the chart draws them. A named
+// investigator or data type that the matrix does not hold raises "Item not found"; a device that
+// refuses bytes raises "Stream Write Error".
+void WriteMeansTable(const TFeatureMatrix& Matrix, const TMeansQuery& Query, QIODevice& Out);

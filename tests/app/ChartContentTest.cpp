@@ -1,0 +1,160 @@
+#include "AppTestSupport.h"
+#include "app/Legend.h"
+#include "app/Palette.h"
+#include "app/Switch.h"
+#include "chart/HxChart.h"
+#include "chart/axes/HxVertAxes.h"
+#include "chart/series/HxErrorSeries.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTest>
+#include <QToolTip>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using ChartContentTest = TViewerTest;
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float Inf = std::numeric_limits<float>::infinity();
+
+// A drawn point: its category, value and error bar.
+struct TPlotted
+{
+    QString Time;
+    float Y, E;
+
+    friend bool operator==(const TPlotted&, const TPlotted&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const TPlotted& p)
+    {
+        return os << p.Time.toStdString() << ":" << p.Y << "+-" << p.E;
+    }
+};
+
+std::vector<std::vector<TPlotted>> SeriesPoints(const THxChart& Chart)
+{
+    std::vector<std::vector<TPlotted>> all;
+    for (const THxSeries* s : Chart.Series) {
+        const auto& error = dynamic_cast<const THxErrorSeries&>(*s);
+        auto& points = all.emplace_back();
+        for (int i = 0; i < error.Count(); ++i)
+            points.push_back(
+                {error.XLabel(i), error.GetYValue(i), error.fErrorMax[static_cast<std::size_t>(i)]});
+    }
+    return all;
+}
+
+// Whether the picture shows the colour within a pixel of where the chart maps the point.
+bool ShowsPointAt(const QImage& Picture, const THxChart& Chart, int Category, float Y, TAlphaColor Colour)
+{
+    const int x = static_cast<int>(std::lround(Chart.XValueToScreen(Category)));
+    const int y = static_cast<int>(std::lround(Chart.YValueToScreen(Y)));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (Picture.valid(x + dx, y + dy) && Picture.pixel(x + dx, y + dy) == Colour)
+                return true;
+    return false;
+}
+
+// Two copies whose values at some time points are NaN or infinite, in the value or the spread.
+const std::vector<TMeasure> NonFinite = {
+    {"U", "S", "M", "A", "r1", "1", 1, 0.5f},
+    {"U", "S", "M", "A", "r1", "2", NaN, 1},
+    {"U", "S", "M", "A", "r1", "3", 3, 0.5f},
+    {"U", "S", "M", "A", "r1", "4", Inf, 1},
+    {"U", "S", "M", "A", "r2", "1", 2, 0.5f},
+    {"U", "S", "M", "A", "r2", "2", 2, Inf},
+    {"U", "S", "M", "A", "r2", "3", -Inf, 1},
+    {"U", "S", "M", "A", "r2", "4", 4, 0.5f},
+};
+
+// A value that is not finite leaves out its own point (and the mean over it) and nothing else:
+// the exported chart shows every other point where its axis, with numbered ticks, puts it.
+TEST_F(ChartContentTest, ValuesThatAreNotFiniteLeaveOutOnlyTheirPoints)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(NonFinite), {});
+    w.Legend->SetRowChecked(2, true);
+    const std::vector<std::vector<TPlotted>> linear
+        = {{{"1", 1, 0.5f}, {"3", 3, 0.5f}}, {{"1", 2, 0.5f}, {"4", 4, 0.5f}}, {{"1", 1.5f, 0.5f}}};
+    const std::vector<QStringList> drawnTimes = {{"1", "3"}, {"1", "4"}, {"1"}};
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "log" : "linear");
+        w.LogSwitch->setChecked(log);
+        const QString out = Path(log ? "log" : "linear");
+        Export(w, Dialogs, out);
+        EXPECT_TRUE(Dialogs.Messages.isEmpty()) << Dialogs.Messages.join('\n').toStdString();
+        const QImage picture(out + "/U/S/A_M.png");
+        ASSERT_FALSE(picture.isNull());
+
+        THxChart& chart = *w.GetChart(0, 0);
+        const std::vector<std::vector<TPlotted>> points = SeriesPoints(chart);
+        if (!log) {
+            EXPECT_EQ(points, linear);
+        }
+        ASSERT_EQ(points.size(), drawnTimes.size());
+        EXPECT_TRUE(std::isfinite(chart.MinY) && std::isfinite(chart.MaxY));
+        const auto numbered = std::count_if(chart.YAxes->labels.begin(), chart.YAxes->labels.end(),
+            [](const THxLabel& l) { return l.ShowText; });
+        EXPECT_GE(numbered, 1);
+        for (std::size_t s = 0; s < points.size(); ++s) {
+            QStringList times;
+            for (const TPlotted& p : points[s]) {
+                times << p.Time;
+                EXPECT_TRUE(
+                    ShowsPointAt(picture, chart, p.Time.toInt() - 1, p.Y, PaletteColor(static_cast<int>(s))))
+                    << s << " " << p;
+            }
+            EXPECT_EQ(times, drawnTimes[s]) << s;
+        }
+        // Tick numbers are drawn in dark text just left of the panel, the axis title further out.
+        const int panelLeft = static_cast<int>(chart.PanelRect().Left);
+        int dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = panelLeft - 30; x < panelLeft - 3; ++x)
+                dark += qGray(picture.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 20);
+    }
+}
+
+// The hover text tells the stored measurement of a drawn point, and nothing for any other index.
+TEST_F(ChartContentTest, HoverTellsOnlyDrawnPoints)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(NonFinite), {});
+    THxChart& chart = *w.GetChart(0, 0);
+    chart.OnSerPoint(chart.Series[1], 1);
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("4\nCopy r2\nValue 4 \u00b1 0.5\nCount 1"));
+    chart.OnSerPoint(chart.Series[1], 2);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }, 5000)) << QToolTip::text().toStdString();
+}
+
+// "Copy values" puts the drawn points of the chart on the clipboard, as drawn, with a header.
+TEST_F(ChartContentTest, CopyValuesPutsTheDrawnPointsOnTheClipboard)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(NonFinite), {});
+    w.Legend->SetRowChecked(0, false);
+    w.Legend->SetRowChecked(2, true);
+    w.LogSwitch->setChecked(true);
+    w.LogSwitch->setChecked(false);
+    THxChart& chart = *w.GetChart(0, 0);
+    ASSERT_NE(chart.PopupMenu, nullptr);
+    QList<QAction*> found;
+    for (QAction* a : chart.PopupMenu->actions())
+        if (a->text() == "Copy values")
+            found << a;
+    ASSERT_EQ(found.size(), 1); // one item, however often the chart was filled
+    found[0]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\n"
+        "U\tS\tM\tA\t1\tr2\t2\t0.5\t1\n"
+        "U\tS\tM\tA\t4\tr2\t4\t0.5\t1\n"
+        "U\tS\tM\tA\t1\tMean\t1.5\t0.5\t2\n");
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#include "matrix/table/MeansTable.h"
+#include "QtPrinters.h"
+#include "matrix/DrawnSeries.h"
+#include "matrix/Errors.h"
+#include "matrix/FeatureMatrix.h"
+#include "matrix/table/TableRecords.h"
+#include "matrix/table/TableText.h"
+
+#include <QBuffer>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float Inf = std::numeric_limits<float>::infinity();
+
+struct TStored
+{
+    QString User, Sub, Mode, Analyte, Rep, Time;
+    float Y, Sigma;
+    int Count;
+};
+
+TFeatureMatrix Study(const std::vector<TStored>& Points)
+{
+    TFeatureMatrix mat;
+    for (const TStored& p : Points)
+        mat.FindOrAddReplicate(p.User, p.Sub, p.Mode, p.Analyte, p.Rep).Add(p.Time, {p.Y, p.Sigma, p.Count});
+    return mat;
+}
+
+// Two investigators with names that need quoting or escaping, gaps (a copy without a time point,
+// an analyte one subject lacks), a Count of 0, values of 0 and below, a spread whose upper end is
+// negative, and values that are not finite.
+TFeatureMatrix GappyStudy()
+{
+    const QString tnf = QStringLiteral("TNF\t\"a\"");
+    const QString conc = QStringLiteral("Conc, ng/mL");
+    return Study({
+        {"Lee", "S10", "MFI", "IL6", "r1", "Day 1", 2, 1, 1},
+        {"Lee", "S10", "MFI", "IL6", "r2", "Day 1", 4, 3, 3},
+        {"Lee", "S10", "MFI", "IL6", "r1", "Day 2", 100, 900, 2},
+        {"Lee", "S10", "MFI", "IL6", "r1", "Day 10", 5, 1, 0},
+        {"Lee", "S10", "MFI", "IL6", "r2", "Day 10", 7, 2, 1},
+        {"Lee", "S10", "MFI", tnf, "r1", "Day 1", -3, 1, 4},
+        {"Lee", "S10", "MFI", tnf, "r2", "Day 1", 5, -9, 1},
+        {"Lee", "S2", conc, "IL6", "r1", "Day 2", NaN, 1, 2},
+        {"Lee", "S2", conc, "IL6", "r2", "Day 2", 3, 1, 2},
+        {"Lee", "S2", conc, "IL6", "r2", "Day 10", Inf, 1, 2},
+        {"Lee", "S2", conc, "IL6", "r1", "Day 10", 8, Inf, 2},
+        {"Lee", "S2", "MFI", "IL6", "r1", "Day 1", 0, 0, 6},
+        {"Ng", "S1\nx", "MFI", "IL6", "r3", "T\\1", 1000, 10, 5},
+    });
+}
+
+QByteArray Table(const TFeatureMatrix& Mat, const TMeansQuery& Query)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    WriteMeansTable(Mat, Query, out);
+    return out.data();
+}
+
+struct TKey
+{
+    QString User, Sub, Mode, Analyte, Time, Copy;
+    friend bool operator==(const TKey&, const TKey&) = default;
+};
+size_t qHash(const TKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.User, k.Sub, k.Mode, k.Analyte, k.Time, k.Copy);
+}
+
+// Every point the charts draw, found with the matrix's own queries: each investigator's subjects,
+// every data type and analyte, each copy of the investigator and the mean over all of them.
+QSet<TKey> DrawnKeys(const TFeatureMatrix& Mat, TValueScale Scale)
+{
+    QSet<TKey> keys;
+    QStringList users, modes, analytes;
+    Mat.GetUserList(users);
+    Mat.GetModeList(modes);
+    Mat.GetAnalyteList(analytes);
+    for (const QString& user : users) {
+        QStringList subs, reps, times;
+        Mat.GetSubjectList(subs, user);
+        Mat.GetCopyList(reps, user);
+        Mat.GetTimeList(times, user);
+        for (const QString& sub : subs)
+            for (const QString& mode : modes)
+                for (const QString& analyte : analytes)
+                    for (const QString& time : times) {
+                        for (const QString& rep : reps)
+                            if (PlotValue(Mat.GetPoint(user, sub, mode, analyte, rep, time), Scale))
+                                keys.insert({user, sub, mode, analyte, time, rep});
+                        if (PlotValue(Mat.GetAveragePoint(user, sub, mode, analyte, reps, time), Scale))
+                            keys.insert({user, sub, mode, analyte, time, "Mean"});
+                    }
+    }
+    return keys;
+}
+
+// Reads a table back with the reader of `fmat import` and checks every line against the matrix:
+// its numbers are the drawn form of the stored point (or of the mean over the investigator's
+// copies), and the lines are exactly the drawn points.
+TEST(MeansTable, ReadsBackAsTheMatrixQueriesSay)
+{
+    const TFeatureMatrix mat = GappyStudy();
+    for (const TTableFormat format : {TTableFormat::Tsv, TTableFormat::Csv})
+        for (const TValueScale scale : {TValueScale::Linear, TValueScale::Log}) {
+            SCOPED_TRACE(testing::Message()
+                << "csv " << (format == TTableFormat::Csv) << " log " << (scale == TValueScale::Log));
+            const QByteArray text = Table(mat, {std::nullopt, std::nullopt, scale, format});
+            ASSERT_EQ(TTableRecords::DetectFormat(text), format);
+            TTableRecords records(text, format);
+            QStringList fields;
+            ASSERT_TRUE(records.Next(fields));
+            EXPECT_EQ(fields, MeansColumnNames());
+            QSet<TKey> listed;
+            while (records.Next(fields)) {
+                ASSERT_EQ(fields.size(), 9) << records.Line();
+                const TKey key {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+                EXPECT_FALSE(listed.contains(key)) << records.Line();
+                listed.insert(key);
+                QStringList reps;
+                mat.GetCopyList(reps, key.User);
+                const TDataPoint p = key.Copy == "Mean"
+                    ? mat.GetAveragePoint(key.User, key.Sub, key.Mode, key.Analyte, reps, key.Time)
+                    : mat.GetPoint(key.User, key.Sub, key.Mode, key.Analyte, key.Copy, key.Time);
+                const auto drawn = PlotValue(p, scale);
+                ASSERT_TRUE(drawn) << records.Line();
+                EXPECT_EQ(TableText::ParseFloat(fields[6].toUtf8()), drawn->Y) << records.Line();
+                EXPECT_EQ(TableText::ParseFloat(fields[7].toUtf8()), drawn->E) << records.Line();
+                EXPECT_EQ(TableText::ParseInteger(fields[8].toUtf8()), p.Count) << records.Line();
+            }
+            EXPECT_EQ(listed, DrawnKeys(mat, scale));
+        }
+}
+
+TEST(MeansTable, LinesOfOneChart)
+{
+    const TFeatureMatrix mat = GappyStudy();
+    const QByteArray linear = Table(mat, {"Lee", "MFI", TValueScale::Linear, TTableFormat::Tsv});
+    EXPECT_EQ(linear,
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\n"
+        // S2 before S10; copy by copy as the chart draws them, then the mean.
+        "Lee\tS2\tMFI\tIL6\tDay 1\tr1\t0\t0\t6\n"
+        "Lee\tS2\tMFI\tIL6\tDay 1\tMean\t0\t0\t6\n"
+        "Lee\tS10\tMFI\tIL6\tDay 1\tr1\t2\t1\t1\n"
+        "Lee\tS10\tMFI\tIL6\tDay 2\tr1\t100\t900\t2\n"
+        "Lee\tS10\tMFI\tIL6\tDay 1\tr2\t4\t3\t3\n"
+        "Lee\tS10\tMFI\tIL6\tDay 10\tr2\t7\t2\t1\n"
+        "Lee\tS10\tMFI\tIL6\tDay 1\tMean\t3.5\t2.6457512\t4\n"
+        "Lee\tS10\tMFI\tIL6\tDay 2\tMean\t100\t900\t2\n"
+        "Lee\tS10\tMFI\tIL6\tDay 10\tMean\t7\t2\t1\n"
+        "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tr1\t-3\t1\t4\n"
+        "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tr2\t5\t-9\t1\n"
+        "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tMean\t-1.4\t4.1231055\t5\n");
+
+    // On the log scale 0 and below are drawn at 1 +- 0.1, 100 +- 900 at 2 +- 1, and 5 - 9 leaves
+    // the point out.
+    const QByteArray log = Table(mat, {"Lee", "MFI", TValueScale::Log, TTableFormat::Csv});
+    EXPECT_TRUE(log.startsWith("investigator,subject,data_type,analyte,time,copy,y,sigma,count\n"
+                               "Lee,S2,MFI,IL6,Day 1,r1,1,0.1,6\n"))
+        << log.constData();
+    EXPECT_TRUE(log.contains("Lee,S10,MFI,IL6,Day 2,r1,2,1,2\n"));
+    EXPECT_TRUE(log.endsWith("Lee,S10,MFI,\"TNF\t\"\"a\"\"\",Day 1,r1,1,0.1,4\n"
+                             "Lee,S10,MFI,\"TNF\t\"\"a\"\"\",Day 1,Mean,1,0.1,5\n"))
+        << log.constData();
+
+    // The data type with a comma holds only values that are not finite apart from one.
+    EXPECT_EQ(Table(mat, {"Lee", "Conc, ng/mL", TValueScale::Linear, TTableFormat::Csv}),
+        "investigator,subject,data_type,analyte,time,copy,y,sigma,count\n"
+        "Lee,S2,\"Conc, ng/mL\",IL6,Day 2,r2,3,1,2\n");
+    EXPECT_EQ(Table(mat, {"Ng", std::nullopt, TValueScale::Linear, TTableFormat::Csv}),
+        "investigator,subject,data_type,analyte,time,copy,y,sigma,count\n"
+        "Ng,\"S1\nx\",MFI,IL6,T\\1,r3,1000,10,5\n"
+        "Ng,\"S1\nx\",MFI,IL6,T\\1,Mean,1000,10,5\n");
+}
+
+TEST(MeansTable, NamesThatAreNotThereAndEmptyStudies)
+{
+    const TFeatureMatrix mat = GappyStudy();
+    const std::vector<TMeansQuery> unknown = {
+        {"Kim", std::nullopt, TValueScale::Linear, TTableFormat::Tsv},
+        {std::nullopt, "mfi", TValueScale::Linear, TTableFormat::Tsv},
+    };
+    for (const TMeansQuery& query : unknown) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        EXPECT_THROW(
+            {
+                try {
+                    WriteMeansTable(mat, query, out);
+                } catch (const EListError& e) {
+                    EXPECT_STREQ(e.what(), "Item not found");
+                    throw;
+                }
+            },
+            EListError);
+        EXPECT_TRUE(out.data().isEmpty());
+    }
+    EXPECT_EQ(Table(TFeatureMatrix(), {}), MeansHeader(TTableFormat::Tsv));
+
+    // A device that refuses bytes.
+    QBuffer closed;
+    EXPECT_THROW(WriteMeansTable(mat, {}, closed), EStreamError);
+}
+
+// Which series a chart lists follows the legend; the mean always covers every copy.
+TEST(DrawnSeries, ShownCopiesAndTheMean)
+{
+    const TFeatureMatrix mat = GappyStudy();
+    TPlotSelection selection;
+    selection.User = "Lee";
+    selection.Mode = "MFI";
+    mat.GetCopyList(selection.Reps, "Lee");
+    mat.GetTimeList(selection.Times, "Lee");
+    ASSERT_EQ(selection.Reps, QStringList({"r1", "r2"}));
+    ASSERT_EQ(selection.Times, QStringList({"Day 1", "Day 2", "Day 10"}));
+    struct Row
+    {
+        std::vector<bool> shown;
+        bool mean;
+        std::vector<int> series;
+    };
+    const std::vector<Row> rows = {
+        {{true, true}, true, {0, 1, TDrawnSeries::Mean}},
+        {{false, true}, true, {1, TDrawnSeries::Mean}},
+        {{true}, false, {0}}, // a copy past the end of CopyShown is not shown
+        {{false, false}, false, {}},
+    };
+    for (const Row& row : rows) {
+        selection.CopyShown = row.shown;
+        selection.MeanShown = row.mean;
+        const std::vector<TDrawnSeries> drawn = DrawnSeries(mat, selection, "S10", "IL6");
+        std::vector<int> copies;
+        for (const TDrawnSeries& s : drawn)
+            copies.push_back(s.Copy);
+        EXPECT_EQ(copies, row.series);
+        if (row.mean) {
+            ASSERT_EQ(drawn.back().Points.size(), 3u);
+            EXPECT_EQ(drawn.back().Points[0].Measured, (TDataPoint {3.5f, std::sqrt(7.0f), 4}));
+            EXPECT_EQ(SeriesName(selection, drawn.back()), "Mean");
+        }
+    }
+    // A shown series without a point to draw is still listed.
+    selection.CopyShown = {true, true};
+    selection.MeanShown = true;
+    const std::vector<TDrawnSeries> none = DrawnSeries(mat, selection, "S10", "IL8");
+    ASSERT_EQ(none.size(), 3u);
+    for (const TDrawnSeries& s : none)
+        EXPECT_TRUE(s.Points.empty());
+    // The points keep their time positions across the gaps.
+    const std::vector<TDrawnSeries> s10 = DrawnSeries(mat, selection, "S10", "IL6");
+    std::vector<int> r1Times, r2Times;
+    for (const TDrawnPoint& p : s10[0].Points)
+        r1Times.push_back(p.Time);
+    for (const TDrawnPoint& p : s10[1].Points)
+        r2Times.push_back(p.Time);
+    EXPECT_EQ(r1Times, std::vector<int>({0, 1}));
+    EXPECT_EQ(r2Times, std::vector<int>({0, 2}));
+    EXPECT_EQ(SeriesName(selection, s10[1]), "r2");
+}
+
+} // namespace
