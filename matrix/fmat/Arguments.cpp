@@ -10,6 +10,7 @@ struct TCommandForm
     qsizetype Positional;
     QStringList Options;
     QStringList Required;
+    QStringList Flags = {}; // options that stand alone, without a value
 };
 
 const std::vector<TCommandForm>& CommandForms()
@@ -17,6 +18,7 @@ const std::vector<TCommandForm>& CommandForms()
     static const std::vector<TCommandForm> Forms {
         {"info", 1, {"--investigator", "--format"}, {}},
         {"dump", 1, {}, {}},
+        {"means", 1, {"--investigator", "--data-type", "--format"}, {}, {"--log"}},
         {"import", 1, {"-o"}, {"-o"}},
         {"generate", 0,
             {"-o", "--investigators", "--subjects", "--data-types", "--analytes", "--copies", "--times",
@@ -37,14 +39,25 @@ const TCommandForm& FormOf(const QString& Command)
     return *Form;
 }
 
+void AddFlag(TArguments& Parsed, const QString& Name)
+{
+    if (Parsed.Options.contains(Name))
+        throw EUsageError("option " + Name + " given twice");
+    Parsed.Options.insert(Name, QString());
+}
+
 void AddOption(
     TArguments& Parsed, const TCommandForm& Form, QString Name, const QStringList& Args, qsizetype& Index)
 {
+    if (Form.Flags.contains(Name))
+        return AddFlag(Parsed, Name);
     QString Value;
     const qsizetype Equals = Name.indexOf(u'=');
     if (Equals >= 0) {
         Value = Name.mid(Equals + 1);
         Name.truncate(Equals);
+        if (Form.Flags.contains(Name))
+            throw EUsageError("option " + Name + " takes no value");
     } else if (Index + 1 < Args.size()) {
         Value = Args[++Index];
     } else {
@@ -105,12 +118,16 @@ QString UsageText()
     return QStringLiteral(
         "usage: fmat info FILE [--investigator NAME] [--format text|tsv]\n"
         "       fmat dump FILE\n"
+        "       fmat means FILE [--investigator NAME] [--data-type NAME] [--log] [--format tsv|csv]\n"
         "       fmat import INPUT -o OUTPUT.fmat\n"
         "       fmat generate -o OUTPUT.fmat [--investigators N] [--subjects N] [--data-types N]\n"
         "                     [--analytes N] [--copies N] [--times N] [--seed N]\n"
         "\n"
         "info      lists the names in a matrix file (tsv: one KIND<TAB>NAME line per name)\n"
         "dump      prints one tab-separated line per point\n"
+        "means     prints what the charts plot, one line per drawn point: every copy and the\n"
+        "          reading-weighted mean (copy \"Mean\") of every investigator and data type\n"
+        "          unless one is named; --log gives the values as the log scale draws them\n"
         "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
         "generate  writes a synthetic study, the same for the same options and seed\n");
 }

@@ -3,6 +3,7 @@
 #include "matrix/Errors.h"
 #include "matrix/FeatureMatrix.h"
 #include "matrix/StudyGenerator.h"
+#include "matrix/table/MeansTable.h"
 #include "matrix/table/TableDump.h"
 #include "matrix/table/TableImport.h"
 #include "matrix/table/TableText.h"
@@ -138,6 +139,32 @@ int RunDump(const TArguments& Args)
     QFile Out;
     Out.open(stdout, QIODevice::WriteOnly);
     OnFile("<stdout>", [&] { DumpTable(Matrix, Out); });
+    return 0;
+}
+
+int RunMeans(const TArguments& Args)
+{
+    const QString Format = Args.Option("--format", "tsv");
+    if (Format != "tsv" && Format != "csv")
+        throw EUsageError("--format must be tsv or csv");
+    TMeansQuery Query;
+    if (Args.Options.contains("--investigator"))
+        Query.User = Args.Option("--investigator");
+    if (Args.Options.contains("--data-type"))
+        Query.Mode = Args.Option("--data-type");
+    Query.Scale = Args.Options.contains("--log") ? TValueScale::Log : TValueScale::Linear;
+    Query.Format = Format == "csv" ? TTableFormat::Csv : TTableFormat::Tsv;
+    const QString File = Args.Positional[0];
+    const TFeatureMatrix Matrix = LoadMatrix(File);
+    QFile Out;
+    Out.open(stdout, QIODevice::WriteOnly);
+    try {
+        WriteMeansTable(Matrix, Query, Out);
+    } catch (const EStreamError& Error) {
+        throw EToolError("<stdout>", Error.what());
+    } catch (const EMatrixError& Error) {
+        throw EToolError(File, Error.what());
+    }
     return 0;
 }
 

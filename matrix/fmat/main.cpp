@@ -16,6 +16,8 @@ int Run(const TArguments& Args)
         return RunInfo(Args);
     if (Args.Command == "dump")
         return RunDump(Args);
+    if (Args.Command == "means")
+        return RunMeans(Args);
     if (Args.Command == "import")
         return RunImport(Args);
     if (Args.Command == "generate")

@@ -94,6 +94,50 @@ TEST_F(FmatCli, DumpPrintsEveryPointEscaped)
     EXPECT_EQ(Result.Out, TrickyTable);
 }
 
+TEST_F(FmatCli, MeansListWhatTheChartsDraw)
+{
+    const QString File = TrickyStudy();
+    TProcessResult Result = Run({"means", File});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    // The point with a Count of 0 is left out; a Count of -1 is drawn, and so is its "mean", as
+    // the window draws them.
+    EXPECT_EQ(Result.Out,
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\n"
+        "Lee\\tKim\tS2\tMFI\tIL6\tBaseline\trep\\\\1\t-0\t2.5\t-1\n"
+        "Lee\\tKim\tS2\tMFI\tIL6\tBaseline\tMean\t0\t-6.25\t-1\n"
+        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\trep\\\\1\t0.1\t1e-45\t3\n"
+        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\tMean\t0.1\t0\t3\n"
+        "Ng\tS1\tMFI\tTNF\tDay 3\t1\t12\t1\t40\n"
+        "Ng\tS1\tMFI\tTNF\tDay 3\tMean\t12\t1\t40\n");
+
+    Result
+        = Run({"means", File, "--log", "--format=csv", "--investigator", "Lee\tKim", "--data-type", "MFI"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    EXPECT_TRUE(Result.Out.startsWith("investigator,subject,data_type,analyte,time,copy,y,sigma,count\n"
+                                      "\"Lee\tKim\",S2,MFI,IL6,Baseline,rep\\1,1,0.1,-1\n"))
+        << Result.Out.constData();
+    EXPECT_EQ(Result.Out.count('\n'), 5);
+
+    // The demo study: every copy and the mean of every investigator and data type.
+    Result = Run({"means", Demo, "--investigator", "Alvarez", "--data-type", "MFI"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    EXPECT_TRUE(Result.Out.startsWith(
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\nAlvarez\tS1\tMFI\tIL6\t"))
+        << Result.Out.constData();
+    EXPECT_TRUE(Result.Out.contains("\tMean\t"));
+
+    const std::vector<std::pair<QStringList, QString>> Missing = {
+        {{"means", File, "--investigator", "Kim"}, "Item not found"},
+        {{"means", File, "--data-type", "mfi"}, "Item not found"},
+    };
+    for (const auto& [Args, Message] : Missing) {
+        Result = Run(Args);
+        EXPECT_EQ(Result.ExitCode, 1);
+        EXPECT_EQ(Result.Err.toStdString(), QString("fmat: %1: %2\n").arg(File, Message).toStdString());
+        EXPECT_TRUE(Result.Out.isEmpty());
+    }
+}
+
 TEST_F(FmatCli, DumpThenImportIsByteIdentical)
 {
     const TProcessResult Dumped = Run({"dump", Demo});
@@ -203,6 +247,10 @@ TEST_F(FmatCli, UsageErrorsExitWithTwo)
         {"info", Demo, "--colour", "red"},
         {"info", Demo, "--investigator"},
         {"dump", Demo, "--format", "tsv"},
+        {"means"},
+        {"means", Demo, "--format", "text"},
+        {"means", Demo, "--log=yes"},
+        {"means", Demo, "--log", "--log"},
         {"import", "in.tsv"},
         {"generate"},
         {"generate", "-o", "x.fmat", "--subjects", "many"},
@@ -219,6 +267,7 @@ TEST_F(FmatCli, UsageErrorsExitWithTwo)
     const TProcessResult Help = Run({"--help"});
     EXPECT_EQ(Help.ExitCode, 0);
     EXPECT_TRUE(Help.Out.startsWith("usage: fmat"));
+    EXPECT_TRUE(Help.Out.contains("fmat means FILE")) << Help.Out.constData();
 }
 
 TEST_F(FmatCli, GenerateIsDeterministicForASeed)
