@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QToolTip>
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -85,21 +84,24 @@ void CopyValues(const TChartPoints& Points)
     clipboard->setText(QString::fromUtf8(table));
 }
 
-// The chart's menu gets a "Copy values" for the points drawn now; the one of an earlier fill goes.
+// The chart's menu ends with "Copy values" for the points drawn now. The item is made at the first
+// fill, after the menu's own items so that their places stay; a later fill only points it at the
+// new points.
 void OfferValues(THxChart& Chart, std::shared_ptr<const TChartPoints> Points)
 {
     QMenu* menu = Chart.PopupMenu;
     if (menu == nullptr)
         return;
     const QString name = QStringLiteral("CopyValues");
-    delete menu->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-    auto* action = new QAction(QStringLiteral("Copy values"), menu);
-    action->setObjectName(name);
+    auto* action = menu->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    if (action == nullptr) {
+        menu->addSeparator();
+        action = new QAction(QStringLiteral("Copy values"), menu);
+        action->setObjectName(name);
+        menu->addAction(action);
+    }
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
     QObject::connect(action, &QAction::triggered, action, [Points] { CopyValues(*Points); });
-    const QList<QAction*> actions = menu->actions();
-    const auto separator
-        = std::find_if(actions.begin(), actions.end(), [](const QAction* a) { return a->isSeparator(); });
-    menu->insertAction(separator == actions.end() ? nullptr : *separator, action);
 }
 
 } // namespace

@@ -130,7 +130,8 @@ TEST_F(ChartContentTest, HoverTellsOnlyDrawnPoints)
     chart.OnSerPoint(chart.Series[1], 1);
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8("4\nCopy r2\nValue 4 \u00b1 0.5\nCount 1"));
     chart.OnSerPoint(chart.Series[1], 2);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }, 5000)) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }, 5000))
+        << QToolTip::text().toStdString();
 }
 
 // "Copy values" puts the drawn points of the chart on the clipboard, as drawn, with a header.
@@ -138,18 +139,19 @@ TEST_F(ChartContentTest, CopyValuesPutsTheDrawnPointsOnTheClipboard)
 {
     TFeatures w;
     w.ShowMatrix(MakeMatrix(NonFinite), {});
+    THxChart& chart = *w.GetChart(0, 0);
+    ASSERT_NE(chart.PopupMenu, nullptr);
+    const QList<QAction*> first = chart.PopupMenu->actions();
+    ASSERT_EQ(first.back()->text(), "Copy values"); // after the menu's own items, which keep their places
+    EXPECT_TRUE(first[first.size() - 2]->isSeparator());
+
+    // Each fill points the one item at the chart's new points.
     w.Legend->SetRowChecked(0, false);
     w.Legend->SetRowChecked(2, true);
     w.LogSwitch->setChecked(true);
     w.LogSwitch->setChecked(false);
-    THxChart& chart = *w.GetChart(0, 0);
-    ASSERT_NE(chart.PopupMenu, nullptr);
-    QList<QAction*> found;
-    for (QAction* a : chart.PopupMenu->actions())
-        if (a->text() == "Copy values")
-            found << a;
-    ASSERT_EQ(found.size(), 1); // one item, however often the chart was filled
-    found[0]->trigger();
+    EXPECT_EQ(chart.PopupMenu->actions(), first);
+    first.back()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
         "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\n"
         "U\tS\tM\tA\t1\tr2\t2\t0.5\t1\n"
