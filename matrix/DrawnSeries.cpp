@@ -2,16 +2,18 @@
 
 #include "matrix/FeatureMatrix.h"
 
+#include <algorithm>
+
 namespace {
 
 // Adds the drawn form of every point Measure gives for a time point.
 template<class TMeasure>
 void AddPoints(TDrawnSeries& Series, const TPlotSelection& Selection, TMeasure Measure)
 {
-    for (int t = 0; t < Selection.Times.size(); ++t) {
-        const TDataPoint p = Measure(Selection.Times[t]);
-        if (const auto v = PlotValue(p, Selection.Scale))
-            Series.Points.push_back({t, p, *v});
+    for (int T = 0; T < Selection.Times.size(); ++T) {
+        const TDataPoint Point = Measure(Selection.Times[T]);
+        if (const auto Plotted = PlotValue(Point, Selection.Scale))
+            Series.Points.push_back({T, Point, *Plotted});
     }
 }
 
@@ -20,25 +22,25 @@ void AddPoints(TDrawnSeries& Series, const TPlotSelection& Selection, TMeasure M
 std::vector<TDrawnSeries> DrawnSeries(
     const TFeatureMatrix& Mat, const TPlotSelection& Selection, const QString& Sub, const QString& Analyte)
 {
-    std::vector<TDrawnSeries> series;
-    const auto shownCopies
+    std::vector<TDrawnSeries> List;
+    const auto ShownCopies
         = std::min(Selection.CopyShown.size(), static_cast<std::size_t>(Selection.Reps.size()));
-    for (std::size_t l = 0; l < shownCopies; ++l) {
-        if (!Selection.CopyShown[l])
+    for (std::size_t L = 0; L < ShownCopies; ++L) {
+        if (!Selection.CopyShown[L])
             continue;
-        TDrawnSeries& s = series.emplace_back(TDrawnSeries {static_cast<int>(l), {}});
-        const QString& rep = Selection.Reps[static_cast<qsizetype>(l)];
-        AddPoints(s, Selection, [&](const QString& Time) {
-            return Mat.GetPoint(Selection.User, Sub, Selection.Mode, Analyte, rep, Time);
+        TDrawnSeries& Series = List.emplace_back(TDrawnSeries {static_cast<int>(L), {}});
+        const QString& Rep = Selection.Reps[static_cast<qsizetype>(L)];
+        AddPoints(Series, Selection, [&](const QString& Time) {
+            return Mat.GetPoint(Selection.User, Sub, Selection.Mode, Analyte, Rep, Time);
         });
     }
     if (Selection.MeanShown) {
-        TDrawnSeries& s = series.emplace_back(TDrawnSeries {TDrawnSeries::Mean, {}});
-        AddPoints(s, Selection, [&](const QString& Time) {
+        TDrawnSeries& Series = List.emplace_back(TDrawnSeries {TDrawnSeries::Mean, {}});
+        AddPoints(Series, Selection, [&](const QString& Time) {
             return Mat.GetAveragePoint(Selection.User, Sub, Selection.Mode, Analyte, Selection.Reps, Time);
         });
     }
-    return series;
+    return List;
 }
 
 QString SeriesName(const TPlotSelection& Selection, const TDrawnSeries& Series)

@@ -13,11 +13,11 @@ namespace {
 // often split at tabs when they take in text.
 QByteArray CsvField(const QString& Name)
 {
-    QByteArray text = Name.toUtf8();
+    QByteArray Text = Name.toUtf8();
     if (std::none_of(
-            text.begin(), text.end(), [](char c) { return QByteArrayView(",\"\n\r\t").contains(c); }))
-        return text;
-    return '"' + text.replace('"', "\"\"") + '"';
+            Text.begin(), Text.end(), [](char C) { return QByteArrayView(",\"\n\r\t").contains(C); }))
+        return Text;
+    return '"' + Text.replace('"', "\"\"") + '"';
 }
 
 QByteArray Field(TTableFormat Format, const QString& Name)
@@ -32,10 +32,10 @@ char Separator(TTableFormat Format)
 
 QByteArray JoinFields(TTableFormat Format, const QStringList& Names)
 {
-    QByteArrayList fields;
-    for (const QString& name : Names)
-        fields.append(Field(Format, name));
-    return fields.join(Separator(Format));
+    QByteArrayList Fields;
+    for (const QString& Name : Names)
+        Fields.append(Field(Format, Name));
+    return Fields.join(Separator(Format));
 }
 
 void Write(QIODevice& Out, const QByteArray& Text)
@@ -64,22 +64,22 @@ struct TStudyNames
 void WriteUser(const TFeatureMatrix& Matrix, const TMeansQuery& Query, const TStudyNames& Names,
     const QString& User, QIODevice& Out)
 {
-    QStringList subs;
-    Matrix.GetSubjectList(subs, User);
-    TPlotSelection selection;
-    selection.User = User;
-    Matrix.GetCopyList(selection.Reps, User);
-    Matrix.GetTimeList(selection.Times, User);
-    selection.CopyShown.assign(static_cast<std::size_t>(selection.Reps.size()), true);
-    selection.MeanShown = true;
-    selection.Scale = Query.Scale;
-    for (const QString& sub : subs) {
-        for (const QString& mode : Names.Modes) {
-            selection.Mode = mode;
-            for (const QString& analyte : Names.Analytes)
+    QStringList Subs;
+    Matrix.GetSubjectList(Subs, User);
+    TPlotSelection Selection;
+    Selection.User = User;
+    Matrix.GetCopyList(Selection.Reps, User);
+    Matrix.GetTimeList(Selection.Times, User);
+    Selection.CopyShown.assign(static_cast<std::size_t>(Selection.Reps.size()), true);
+    Selection.MeanShown = true;
+    Selection.Scale = Query.Scale;
+    for (const QString& Sub : Subs) {
+        for (const QString& Mode : Names.Modes) {
+            Selection.Mode = Mode;
+            for (const QString& Analyte : Names.Analytes)
                 Write(Out,
                     MeansLines(
-                        Query.Format, selection, sub, analyte, DrawnSeries(Matrix, selection, sub, analyte)));
+                        Query.Format, Selection, Sub, Analyte, DrawnSeries(Matrix, Selection, Sub, Analyte)));
         }
     }
 }
@@ -101,31 +101,31 @@ QByteArray MeansHeader(TTableFormat Format)
 QByteArray MeansLines(TTableFormat Format, const TPlotSelection& Selection, const QString& Sub,
     const QString& Analyte, const std::vector<TDrawnSeries>& Series)
 {
-    const char sep = Separator(Format);
-    const QByteArray chart = Field(Format, Selection.User) + sep + Field(Format, Sub) + sep
-        + Field(Format, Selection.Mode) + sep + Field(Format, Analyte) + sep;
-    QByteArray lines;
-    for (const TDrawnSeries& s : Series) {
-        const QByteArray copy = Field(Format, SeriesName(Selection, s));
-        for (const TDrawnPoint& p : s.Points) {
-            lines += chart + Field(Format, Selection.Times.value(p.Time)) + sep + copy + sep
-                + TableText::FormatFloat(p.Plotted.Y) + sep + TableText::FormatFloat(p.Plotted.E) + sep
-                + QByteArray::number(p.Measured.Count) + '\n';
+    const char Sep = Separator(Format);
+    const QByteArray Chart = Field(Format, Selection.User) + Sep + Field(Format, Sub) + Sep
+        + Field(Format, Selection.Mode) + Sep + Field(Format, Analyte) + Sep;
+    QByteArray Lines;
+    for (const TDrawnSeries& Drawn : Series) {
+        const QByteArray Copy = Field(Format, SeriesName(Selection, Drawn));
+        for (const TDrawnPoint& Point : Drawn.Points) {
+            Lines += Chart + Field(Format, Selection.Times.value(Point.Time)) + Sep + Copy + Sep
+                + TableText::FormatFloat(Point.Plotted.Y) + Sep + TableText::FormatFloat(Point.Plotted.E)
+                + Sep + QByteArray::number(Point.Measured.Count) + '\n';
         }
     }
-    return lines;
+    return Lines;
 }
 
 void WriteMeansTable(const TFeatureMatrix& Matrix, const TMeansQuery& Query, QIODevice& Out)
 {
-    QStringList users;
-    TStudyNames names;
-    Matrix.GetUserList(users);
-    Matrix.GetModeList(names.Modes);
-    Matrix.GetAnalyteList(names.Analytes);
-    users = Chosen(Query.User, users);
-    names.Modes = Chosen(Query.Mode, names.Modes);
+    QStringList Users;
+    TStudyNames Names;
+    Matrix.GetUserList(Users);
+    Matrix.GetModeList(Names.Modes);
+    Matrix.GetAnalyteList(Names.Analytes);
+    Users = Chosen(Query.User, Users);
+    Names.Modes = Chosen(Query.Mode, Names.Modes);
     Write(Out, MeansHeader(Query.Format));
-    for (const QString& user : users)
-        WriteUser(Matrix, Query, names, user, Out);
+    for (const QString& User : Users)
+        WriteUser(Matrix, Query, Names, User, Out);
 }
