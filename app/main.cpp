@@ -4,6 +4,7 @@
 #include "app/HeadlessExport.h"
 #include "app/MemoryTuning.h"
 #include "platform/Application.h"
+#include "support/AppIcon.h"
 #include "support/AssociateExt.h"
 #include "support/MessageLog.h"
 #include "support/SupportModule.h"
@@ -49,6 +50,7 @@ TFeaturesStartup ViewerStartup()
 int RunViewer(int& argc, char** argv, const TCommandLine& Line)
 {
     TApplication app(argc, argv);
+    app.setWindowIcon(AppIcon());
     InitializeSupport();
     int result = 0;
     {

@@ -13,3 +13,6 @@ export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$root/build/asan"
 ctest --output-on-failure --timeout 600 -j2
+
+# The Debian package: built from the Release build, unpacked and run, checked with lintian.
+"$root/scripts/check-package.sh"

@@ -1,6 +1,8 @@
 #include "support/AssociateExt.h"
 
+#include "support/AppIcon.h"
 #include "support/DesktopEntry.h"
+#include "support/XdgFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,21 +25,13 @@ struct TAssociationPaths
     QString MimeAppsList;
 };
 
-QString UserFolder(const char* Variable, const QString& FallbackBelowHome)
-{
-    const QString value = qEnvironmentVariable(Variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return value;
-    return QDir::homePath() + '/' + FallbackBelowHome;
-}
-
 TAssociationPaths PathsFor(bool CurrentUser)
 {
     if (!CurrentUser)
         return {QStringLiteral("/usr/local/share"),
             QStringLiteral("/usr/local/share/applications/mimeapps.list")};
-    return {UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share")),
-        UserFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/mimeapps.list")};
+    const TXdgFolders folders = CurrentXdgFolders();
+    return {folders.DataHome, folders.ConfigHome + QStringLiteral("/mimeapps.list")};
 }
 
 QString BareExt(const QString& Ext)
@@ -85,6 +79,12 @@ QByteArray MimePackage(const QString& Ext, const QString& FileTypeName)
     return xml;
 }
 
+QString ReadText(const QString& Path)
+{
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 QByteArray DesktopEntry(const QString& Ext, const QString& IconPath, const QString& ExePath)
 {
     const QString text = QStringLiteral("[Desktop Entry]\n"
@@ -103,9 +103,8 @@ QByteArray DesktopEntry(const QString& Ext, const QString& IconPath, const QStri
 
 QByteArray MimeAppsList(const QString& Path, const QString& Ext)
 {
-    QFile file(Path);
-    const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    return WithDesktopEntryValue(text, defaultsGroup, MimeType(Ext), DesktopFileName(Ext) + ';').toUtf8();
+    return WithDesktopEntryValue(ReadText(Path), defaultsGroup, MimeType(Ext), DesktopFileName(Ext) + ';')
+        .toUtf8();
 }
 
 // Tells the desktop that the association changed, with the tools that rebuild its caches, when
@@ -153,18 +152,28 @@ void RegisterFileType(const QString& Ext, const QString& FileTypeName, const QSt
 
 QString GetRegisteredIconPath(const QString& Ext, bool CurrentUser)
 {
-    QFile file(DesktopFilePath(PathsFor(CurrentUser), BareExt(Ext)));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString entry = ReadText(DesktopFilePath(PathsFor(CurrentUser), BareExt(Ext)));
+    return UnescapeDesktopString(DesktopEntryValue(entry, desktopGroup, "Icon"));
+}
+
+QString GetRegisteredExePath(const QString& Ext)
+{
+    const QString entry = FindDefaultDesktopEntry(CurrentXdgFolders(), MimeType(BareExt(Ext)));
+    if (entry.isEmpty())
         return {};
-    return UnescapeDesktopString(DesktopEntryValue(QString::fromUtf8(file.readAll()), desktopGroup, "Icon"));
+    return ExecProgram(DesktopEntryValue(ReadText(entry), desktopGroup, "Exec"));
 }
 
 bool RegisterFileTypeWhenNeeded(const QString& ExePath)
 {
     const QString ext = QStringLiteral(".fmat");
-    if (GetRegisteredIconPath(ext, true) == ExePath)
+    if (GetRegisteredExePath(ext) == ExePath)
         return false;
-    RegisterFileType(ext, QStringLiteral("Quilo Viewer File"), ExePath, ExePath, true);
+    // A build tree has no installed icon; the user's icon theme gets a copy beside the entry.
+    const TXdgFolders folders = CurrentXdgFolders();
+    if (!AppIconInstalledIn(folders.DataDirs))
+        InstallAppIcon(folders.DataHome);
+    RegisterFileType(ext, QStringLiteral("Quilo Viewer File"), AppIconName(), ExePath, true);
     return true;
 }
 

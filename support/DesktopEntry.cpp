@@ -49,6 +49,29 @@ QString QuoteExecArgument(const QString& Argument)
     return quoted + '"';
 }
 
+QString ExecProgram(const QString& ExecValue)
+{
+    const QString exec = UnescapeDesktopString(ExecValue).trimmed();
+    QString program;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted && c == '\\' && i + 1 < exec.size()) {
+            program += exec[++i];
+        } else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
+            program += c;
+            ++i;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            break;
+        } else {
+            program += c;
+        }
+    }
+    return quoted ? QString() : program;
+}
+
 QString EscapeDesktopString(const QString& Value)
 {
     QString escaped;

@@ -8,6 +8,10 @@
 // literal. The result still needs EscapeDesktopString before it goes into the file.
 QString QuoteExecArgument(const QString& Argument);
 
+// The program an Exec value (as it stands in the file) starts: its first argument with the string
+// escapes, the quoting and "%%" undone. Empty when the value is empty or its quoting is broken.
+QString ExecProgram(const QString& ExecValue);
+
 // A value of type string as written in the file: "\" "\n" "\t" "\r" escaped, a leading space as "\s".
 QString EscapeDesktopString(const QString& Value);
 QString UnescapeDesktopString(const QString& Value);
