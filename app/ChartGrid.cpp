@@ -4,6 +4,7 @@
 #include "chart/HxChart.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QRectF>
 #include <algorithm>
 
@@ -80,12 +81,17 @@ QWidget* TChartGrid::Tile(int Row, int Col)
     return tile;
 }
 
+void TChartGrid::SetGridLook(THxChart& Chart)
+{
+    Chart.SetFontColor(0xFF000000);
+    Chart.SetBackColor(0xFFFFFFFF);
+    Chart.SetTitleColor(0xFF000000);
+}
+
 THxChart* TChartGrid::MakeChart(QWidget* Parent, const QRect& Geometry)
 {
     auto* chart = new THxChart(Parent);
-    chart->SetFontColor(0xFF000000);
-    chart->SetBackColor(0xFFFFFFFF);
-    chart->SetTitleColor(0xFF000000);
+    SetGridLook(*chart);
     chart->setGeometry(Geometry);
     AttachChartContextMenu(*chart);
     chart->show();
@@ -151,9 +157,30 @@ THxChart* TChartGrid::GetChart(int Row, int Col)
         QWidget* tile = Tile(Row, Col);
         it = fCells.insert(
             Key(Row, Col), TCell {MakeChart(tile, ChartGeometry(Row, Col).translated(-tile->pos())), 0});
+        AddOpenAction(*it->Chart, Row, Col);
     }
     EnsureFilled(*it, Row, Col);
     return it->Chart;
+}
+
+void TChartGrid::AddOpenAction(THxChart& Chart, int Row, int Col)
+{
+    if (!Chart.PopupMenu)
+        return;
+    Chart.PopupMenu->addSeparator();
+    QAction* open = Chart.PopupMenu->addAction(
+        QStringLiteral("Open in window"), this, [this, Row, Col] { emit OpenRequested(Row, Col); });
+    open->setObjectName(QStringLiteral("OpenInWindow"));
+}
+
+bool TChartGrid::CellAt(QPoint At, int& Row, int& Col) const
+{
+    if (!fLazy || fSize <= 0 || At.x() < 0 || At.y() < 0)
+        return false;
+    const int cell = fSize + 2 * CellMargin;
+    Row = At.y() / cell;
+    Col = At.x() / cell;
+    return InGrid(Row, Col) && ChartGeometry(Row, Col).contains(At);
 }
 
 void TChartGrid::EnsureFilled(TCell& Cell, int Row, int Col)

@@ -28,6 +28,9 @@ public:
 
     explicit TChartGrid(QWidget* Parent);
 
+    // Gives a chart the colours of the grid's charts.
+    static void SetGridLook(THxChart& Chart);
+
     // The grid before any matrix is shown: 905 x 753 in 2 x 2 cells of half its size, with a chart
     // in each cell of the top row and none in the bottom row.
     void ShowPlaceholder();
@@ -56,6 +59,12 @@ public:
     // Lets go of the chart's pictures unless its cell is near the visible area; its next paint
     // makes them again.
     void ReleaseIfHidden(int Row, int Col);
+    // The cell whose chart lies under a point in grid coordinates; false when there is none.
+    bool CellAt(QPoint At, int& Row, int& Col) const;
+
+signals:
+    // The user asked to see the chart of a cell in a window of its own.
+    void OpenRequested(int Row, int Col);
 
 private:
     struct TCell
@@ -77,6 +86,7 @@ private:
     void RetireSheet(QWidget* Sheet);
     void DeleteRetiredTile();
     THxChart* MakeChart(QWidget* Parent, const QRect& Geometry);
+    void AddOpenAction(THxChart& Chart, int Row, int Col);
     QWidget* Tile(int Row, int Col);
     static qint64 Key(int Row, int Col)
     {

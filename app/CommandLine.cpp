@@ -59,6 +59,11 @@ const std::vector<TOption>& Options()
         {"--log", false, true, [](TParseState& s, const QString&) { s.Line.Log = true; }},
         {"--mean", false, true, [](TParseState& s, const QString&) { s.Line.Mean = true; }},
         {"--hide-copy", true, true, [](TParseState& s, const QString& v) { s.Line.HiddenCopies << v; }},
+        {"--analytes", true, true,
+            [](TParseState& s, const QString& v) { s.Line.Selection.Analytes = TNameFilter(v); }},
+        {"--subjects", true, true,
+            [](TParseState& s, const QString& v) { s.Line.Selection.Subjects = TNameFilter(v); }},
+        {"--same-scale", false, true, [](TParseState& s, const QString&) { s.Line.SameScale = true; }},
     };
     return options;
 }
@@ -138,7 +143,8 @@ QString UsageText()
         "Usage:\n"
         "  quiloviewer [FILE]\n"
         "  quiloviewer --export DIR [--investigator NAME] [--data-type NAME] [--size N] [--log]\n"
-        "              [--mean] [--hide-copy NAME]... FILE\n"
+        "              [--mean] [--hide-copy NAME]... [--analytes TEXT] [--subjects TEXT]\n"
+        "              [--same-scale] FILE\n"
         "  quiloviewer --check-update\n"
         "  quiloviewer --help | --version\n"
         "\n"
@@ -152,6 +158,11 @@ QString UsageText()
         "  --log                logarithmic value axis\n"
         "  --mean               add the reading-weighted mean over all copies\n"
         "  --hide-copy NAME     leave out the series of copy NAME (may be repeated)\n"
+        "  --analytes TEXT      write only the analytes whose name contains one of the words of TEXT,\n"
+        "                       ignoring letter case\n"
+        "  --subjects TEXT      the same for the subjects\n"
+        "  --same-scale         every chart of an analyte on the same value range (the union of the\n"
+        "                       ranges of that analyte's charts written)\n"
         "  --check-update       look for a newer release and print the result\n"
         "  --help               print this text\n"
         "  --version            print the version\n"

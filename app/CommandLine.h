@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ChartSelection.h"
+
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -30,6 +32,8 @@ struct TCommandLine
     bool Log = false;
     bool Mean = false;
     QStringList HiddenCopies;
+    TChartSelection Selection; // the analytes and subjects to write
+    bool SameScale = false;
 };
 
 // A command line that does not follow the usage; the program prints the message and exits with 2.

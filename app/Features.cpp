@@ -4,23 +4,29 @@
 #include "app/ChartContent.h"
 #include "app/ChartExport.h"
 #include "app/ChartGrid.h"
+#include "app/ChartWindow.h"
 #include "app/ExportProgressDialog.h"
 #include "app/ImageList.h"
 #include "app/Legend.h"
 #include "app/Palette.h"
+#include "app/SharedScale.h"
 #include "app/Switch.h"
+#include "chart/HxChart.h"
 #include "matrix/FeatureMatrix.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 #include "platform/Round.h"
 
+#include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -126,7 +132,41 @@ QComboBox* MakeCombo(QWidget* parent, const QRect& geometry)
     return combo;
 }
 
+QLineEdit* MakeFilterField(QWidget* parent, const QString& name, const QRect& geometry)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name + QStringLiteral("Filter"));
+    field->setPlaceholderText(name);
+    field->setToolTip(QStringLiteral("Show only the %1 whose name contains one of these words (letter case "
+                                     "does not matter); empty shows all")
+                          .arg(name.toLower()));
+    field->setClearButtonEnabled(true);
+    field->setGeometry(geometry);
+    return field;
+}
+
 } // namespace
+
+// What the grid's charts are filled with: the content, the analytes and subjects shown, and the
+// shared row ranges when the rows share their scale.
+struct TGridFill
+{
+    std::shared_ptr<const TChartContent> Content;
+    std::vector<int> Rows;
+    std::vector<int> Cols;
+    std::optional<TSharedScale> Scale;
+
+    std::optional<TValueRange> RangeFor(int Row, int Col)
+    {
+        return Scale ? Scale->RangeFor(Row, Col) : std::nullopt;
+    }
+    // Fills the chart of analyte Row and subject Col (positions in the full lists).
+    void FillAt(THxChart& Chart, int Row, int Col)
+    {
+        FillChart(Chart, *Content, Row, Col);
+        ShowValueRange(Chart, RangeFor(Row, Col));
+    }
+};
 
 TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
 {
@@ -140,6 +180,7 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
 TFeatures::~TFeatures()
 {
     Grid->DropFiller();
+    fFill.reset();
     fMat.reset();
     FreeLists();
 }
@@ -178,6 +219,17 @@ void TFeatures::CreatePanel()
     SizeBar->setRange(64, 1024);
     SizeBar->setValue(256);
     ExportBtn = MakeButton(Panel1, QStringLiteral("Export"), {856, 6, 80, 22});
+    CreateFilterControls();
+}
+
+void TFeatures::CreateFilterControls()
+{
+    AnalyteFilter = MakeFilterField(Panel1, QStringLiteral("Analytes"), {944, 6, 90, 22});
+    SubjectFilter = MakeFilterField(Panel1, QStringLiteral("Subjects"), {1040, 6, 90, 22});
+    SameScaleBox = new QCheckBox(QStringLiteral("Same scale per row"), Panel1);
+    SameScaleBox->setObjectName(QStringLiteral("SameScaleBox"));
+    SameScaleBox->setGeometry(1138, 6, 140, 22);
+    ChartWindows = new TChartWindows(this);
 }
 
 void TFeatures::CreateScrollBox()
@@ -210,6 +262,16 @@ void TFeatures::ConnectHandlers()
     connect(LogSwitch, &TSwitch::toggled, this, ShowingErrors([this] { LogSwitchClick(); }));
     connect(SizeBar, &QSlider::valueChanged, this, ShowingErrors([this] { SmallScrollBar1Change(); }));
     connect(Legend, &TLegend::CheckChanged, this, ShowingErrors([this] { LegendChangeCheck(); }));
+    connect(AnalyteFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
+    connect(SubjectFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
+    connect(SameScaleBox, &QCheckBox::toggled, this, ShowingErrors([this] { SameScaleClick(); }));
+    connect(Grid, &TChartGrid::OpenRequested, this, [this](int row, int col) {
+        TApplication::RunShowingErrors([&] {
+            OpenChart(fShown.Rows().at(static_cast<std::size_t>(row)),
+                fShown.Cols().at(static_cast<std::size_t>(col)));
+            return true;
+        });
+    });
     const auto scrolled = ShowingErrors([this] { ScrollBoxScrolled(); });
     connect(ScrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     connect(ScrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
@@ -224,6 +286,12 @@ void TFeatures::CreateShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveBtnClick(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExportBtnClick(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
+        AnalyteFilter->setFocus(Qt::ShortcutFocusReason);
+        AnalyteFilter->selectAll();
+    });
+    add(QKeySequence(Qt::Key_Return), [this] { OpenChartUnderMouse(); });
+    add(QKeySequence(Qt::Key_Enter), [this] { OpenChartUnderMouse(); });
 }
 
 void TFeatures::FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup)
@@ -243,6 +311,8 @@ void TFeatures::LoadFile(const QString& FileName)
     // The matrix is read into a fresh object and only shown when the whole file was read.
     auto mat = std::make_unique<TFeatureMatrix>();
     mat->LoadFromFile(FileName);
+    // Another study starts unfiltered.
+    ClearSelection();
     ShowMatrix(std::move(mat), QString());
 }
 
@@ -298,8 +368,11 @@ void TFeatures::LegendChangeCheck()
 void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const QString& aUser)
 {
     Q_ASSERT(mat);
-    // The charts fill themselves from the lists and the matrix that are about to go.
+    // The charts fill themselves from the lists and the matrix that are about to go, and so do
+    // the chart windows, which show charts of this study.
     Grid->DropFiller();
+    fFill.reset();
+    ChartWindows->CloseAll();
     FreeLists();
     fMat = std::move(mat);
     QString user = aUser;
@@ -357,7 +430,7 @@ void TFeatures::FillNames(const QString& aUser)
     fMat->GetTimeList(*fTimes, aUser);
     fSubIndex = FirstPositionIgnoringCase(*fSubs);
     fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
-    BuildGrid(static_cast<int>(fAnalytes->size()), static_cast<int>(fSubs->size()));
+    SelectShown();
     FillCharts();
 }
 
@@ -383,6 +456,7 @@ void TFeatures::FreeLists()
     fTimes.reset();
     fSubIndex.clear();
     fAnalyteIndex.clear();
+    fShown.Clear();
 }
 
 void TFeatures::BuildGrid(int Rows, int Cols)
@@ -409,12 +483,118 @@ void TFeatures::FillCharts()
     content->CopyShown.assign(checked.begin(), checked.begin() + static_cast<std::ptrdiff_t>(copies));
     content->MeanShown = !checked.empty() && checked.back();
     content->Scale = LogSwitch->isChecked() ? TValueScale::Log : TValueScale::Linear;
-    Grid->Refill([content](THxChart& chart, int row, int col) { FillChart(chart, *content, row, col); });
+    RefillShown(content);
 }
 
+void TFeatures::RefillShown(const std::shared_ptr<TChartContent>& Content)
+{
+    auto fill = std::make_shared<TGridFill>();
+    fill->Content = Content;
+    fill->Rows = fShown.Rows();
+    fill->Cols = fShown.Cols();
+    if (SameScaleBox->isChecked())
+        fill->Scale.emplace(Content, fShown.Cols());
+    fFill = fill;
+    Grid->Refill([fill](THxChart& chart, int row, int col) {
+        fill->FillAt(
+            chart, fill->Rows[static_cast<std::size_t>(row)], fill->Cols[static_cast<std::size_t>(col)]);
+    });
+    ChartWindows->Refill(*Content, fill->Scale ? &*fill->Scale : nullptr);
+}
+
+// The filter's rows and columns of the current names, laid out as the grid.
+void TFeatures::SelectShown()
+{
+    fShown.Select(Selection(), *fAnalytes, *fSubs);
+    BuildGrid(static_cast<int>(fShown.Rows().size()), static_cast<int>(fShown.Cols().size()));
+}
+
+void TFeatures::FilterChange()
+{
+    if (!fAnalytes || !fSubs)
+        return;
+    SelectShown();
+    FillCharts();
+}
+
+void TFeatures::SameScaleClick()
+{
+    FillCharts();
+}
+
+TChartSelection TFeatures::Selection() const
+{
+    return {TNameFilter(AnalyteFilter->text()), TNameFilter(SubjectFilter->text())};
+}
+
+void TFeatures::SetSelection(const TChartSelection& Selection)
+{
+    AnalyteFilter->setText(Selection.Analytes.Text());
+    SubjectFilter->setText(Selection.Subjects.Text());
+}
+
+void TFeatures::ClearSelection()
+{
+    const QSignalBlocker analytes(AnalyteFilter);
+    const QSignalBlocker subjects(SubjectFilter);
+    AnalyteFilter->clear();
+    SubjectFilter->clear();
+}
+
+// Row and Col are positions in the full name lists; the grid holds only the charts the filter
+// keeps.
 THxChart* TFeatures::GetChart(int Row, int Col)
 {
-    return Grid->GetChart(Row, Col);
+    if (!fAnalytes || !fSubs)
+        return Grid->GetChart(Row, Col);
+    const int row = fShown.RowOf(Row);
+    const int col = fShown.ColOf(Col);
+    return row >= 0 && col >= 0 ? Grid->GetChart(row, col) : HiddenChart(Row, Col);
+}
+
+// A chart the filter hides is made up when asked for, in one chart kept for that, as the grid
+// would show it with the filter cleared.
+THxChart* TFeatures::HiddenChart(int Row, int Col)
+{
+    if (!fFill || Row < 0 || Col < 0 || Row >= fAnalytes->size() || Col >= fSubs->size())
+        return nullptr;
+    if (!fHiddenChart) {
+        fHiddenChart = std::make_unique<THxChart>();
+        TChartGrid::SetGridLook(*fHiddenChart);
+    }
+    fHiddenChart->resize(ChartSize(), ChartSize());
+    fFill->FillAt(*fHiddenChart, Row, Col);
+    return fHiddenChart.get();
+}
+
+void TFeatures::ReleaseChart(int Row, int Col)
+{
+    const int row = fShown.RowOf(Row);
+    const int col = fShown.ColOf(Col);
+    if (row >= 0 && col >= 0)
+        Grid->ReleaseIfHidden(row, col);
+}
+
+TChartWindow* TFeatures::OpenChart(int Row, int Col)
+{
+    if (!fFill || !fAnalytes || !fSubs || Row < 0 || Col < 0 || Row >= fAnalytes->size()
+        || Col >= fSubs->size())
+        return nullptr;
+    return ChartWindows->Open(Row, Col, *fFill->Content, fFill->RangeFor(Row, Col));
+}
+
+void TFeatures::OpenChartUnderMouse()
+{
+    const QPoint mouse = QCursor::pos();
+    QWidget* viewport = ScrollBox->viewport();
+    if (!viewport->rect().contains(viewport->mapFromGlobal(mouse))
+        || Legend->geometry().contains(fContent->mapFromGlobal(mouse)))
+        return;
+    int row = 0;
+    int col = 0;
+    if (Grid->CellAt(Grid->mapFromGlobal(mouse), row, col))
+        OpenChart(
+            fShown.Rows().at(static_cast<std::size_t>(row)), fShown.Cols().at(static_cast<std::size_t>(col)));
 }
 
 THxChart* TFeatures::GetCharts(const QString& Row, const QString& Col)
@@ -451,7 +631,7 @@ void TFeatures::ExportBtnClick()
     ExportTo(dir, &progress);
 }
 
-void TFeatures::ExportTo(const QString& Dir, TExportProgress* Progress)
+void TFeatures::ExportTo(const QString& Dir, TExportProgress* Progress, TExportCharts Which)
 {
     if (!fSubs || !fAnalytes || fExporting)
         return;
@@ -469,10 +649,19 @@ void TFeatures::ExportTo(const QString& Dir, TExportProgress* Progress)
     source.Dir = Dir;
     source.User = CurrentUser();
     source.Mode = CurrentMode();
-    source.Subs = *fSubs;
-    source.Analytes = *fAnalytes;
-    source.GetChart = [this](int row, int col) { return GetChart(row, col); };
-    source.ChartWritten = [this](int row, int col) { Grid->ReleaseIfHidden(row, col); };
+    if (Which == TExportCharts::Shown) {
+        for (int row : fShown.Rows())
+            source.Analytes << fAnalytes->at(row);
+        for (int col : fShown.Cols())
+            source.Subs << fSubs->at(col);
+        source.GetChart = [this](int row, int col) { return Grid->GetChart(row, col); };
+        source.ChartWritten = [this](int row, int col) { Grid->ReleaseIfHidden(row, col); };
+    } else {
+        source.Subs = *fSubs;
+        source.Analytes = *fAnalytes;
+        source.GetChart = [this](int row, int col) { return GetChart(row, col); };
+        source.ChartWritten = [this](int row, int col) { ReleaseChart(row, col); };
+    }
     TChartExport(source, Progress).Run();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ChartSelection.h"
+
 #include <QHash>
 #include <QPoint>
 #include <QStringList>
@@ -7,18 +9,24 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSlider;
 class TChartGrid;
+class TChartWindow;
+class TChartWindows;
 class TExportProgress;
 class TFeatureMatrix;
 class THxChart;
 class TImageList;
 class TLegend;
 class TSwitch;
+struct TChartContent;
+struct TGridFill;
 
 // Set while ShowMatrix refills the investigator and data-type boxes, so that their change handlers
 // ignore the selections the program makes itself.
@@ -60,6 +68,18 @@ public:
     TChartGrid* Grid = nullptr;
     TLegend* Legend = nullptr;
     TImageList* ImageList = nullptr;
+    // Keep only the analytes (rows) and subjects (columns) whose names contain one of the words.
+    QLineEdit* AnalyteFilter = nullptr;
+    QLineEdit* SubjectFilter = nullptr;
+    // Every chart of an analyte row on the union of the row's shown value ranges.
+    QCheckBox* SameScaleBox = nullptr;
+    TChartWindows* ChartWindows = nullptr;
+
+    // Which charts the export writes: all of the investigator and data type, or only those shown.
+    enum class TExportCharts {
+        All,
+        Shown
+    };
 
     // The control handlers. They raise their errors; the controls' signals show them to the user.
     void OpenBtnClick();
@@ -70,6 +90,8 @@ public:
     void SmallScrollBar1Change();
     void ExportBtnClick();
     void LegendChangeCheck();
+    void FilterChange();
+    void SameScaleClick();
     void ScrollBoxViewportPositionChange(
         QPoint OldViewportPosition, QPoint NewViewportPosition, bool ContentSizeChanged);
 
@@ -84,7 +106,19 @@ public:
     // The chart of an analyte and a subject, both found ignoring letter case (the first match).
     THxChart* GetCharts(const QString& Row, const QString& Col);
     // Writes every chart below Dir as the Export button does, reporting through Progress if given.
-    void ExportTo(const QString& Dir, TExportProgress* Progress = nullptr);
+    void ExportTo(
+        const QString& Dir, TExportProgress* Progress = nullptr, TExportCharts Which = TExportCharts::All);
+
+    // The filter of the two fields, and setting them (the grid follows at once).
+    TChartSelection Selection() const;
+    void SetSelection(const TChartSelection& Selection);
+    // The grid's rows and columns as positions in Analytes() and Subs().
+    const TShownCells& Shown() const { return fShown; }
+    // Opens the chart of analyte Row and subject Col in a window of its own; null before a
+    // matrix is shown.
+    TChartWindow* OpenChart(int Row, int Col);
+    // Opens the grid chart under the mouse pointer, if there is one.
+    void OpenChartUnderMouse();
 
     QString CurrentUser() const;
     QString CurrentMode() const;
@@ -105,6 +139,7 @@ protected:
 private:
     void CreateControls();
     void CreatePanel();
+    void CreateFilterControls();
     void CreateScrollBox();
     void ConnectHandlers();
     void CreateShortcuts();
@@ -118,6 +153,11 @@ private:
     void UpdateContentSize();
     void UpdateViewport();
     QPoint ViewportPosition() const;
+    void ClearSelection();
+    void SelectShown();
+    void RefillShown(const std::shared_ptr<TChartContent>& Content);
+    THxChart* HiddenChart(int Row, int Col);
+    void ReleaseChart(int Row, int Col);
 
     QWidget* fContent = nullptr; // the scrolled area: the grid with the legend above it
     std::unique_ptr<TFeatureMatrix> fMat;
@@ -128,6 +168,11 @@ private:
     // First position of each name ignoring case, for GetCharts.
     QHash<QString, int> fSubIndex;
     QHash<QString, int> fAnalyteIndex;
+    TShownCells fShown;
+    // What the charts show since the last refill; null while nothing is shown.
+    std::shared_ptr<TGridFill> fFill;
+    // The chart handed out for a cell that the filter hides (the export writes those too).
+    std::unique_ptr<THxChart> fHiddenChart;
     QPoint fViewportPosition;
     bool fExporting = false;
 };

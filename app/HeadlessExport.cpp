@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSlider>
 
@@ -65,7 +66,14 @@ int RunHeadlessExport(const TCommandLine& Line)
         window.LoadFile(Line.FileName);
         if (!Select(window, Line))
             return false;
-        window.ExportTo(Line.ExportDir);
+        window.SetSelection(Line.Selection);
+        window.SameScaleBox->setChecked(Line.SameScale);
+        if (!Line.Selection.KeepsAll() && (window.Shown().Rows().empty() || window.Shown().Cols().empty())) {
+            DialogService().ShowMessage(
+                QStringLiteral("No chart matches the analytes and subjects asked for"));
+            return false;
+        }
+        window.ExportTo(Line.ExportDir, nullptr, TFeatures::TExportCharts::Shown);
         return true;
     });
     return finished && console.MessageCount() == 0 ? 0 : 1;

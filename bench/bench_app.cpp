@@ -6,7 +6,9 @@
 //   - full export, charts per second on both cores: at least 5x R's base graphics and 40x
 //     matplotlib, each drawing and writing the same kind of chart (bench/peers/, run here);
 //   - full export against encoding the same images alone: at most 1.2;
-//   - peak memory after scrolling through the whole grid: at most 1.5 GB.
+//   - peak memory after scrolling through the whole grid: at most 1.5 GB;
+//   - one key press in a filter field narrowing the grid to a few charts, up to the narrowed grid
+//     laid out and painted: at most 100 ms (also given against a legend toggle).
 // Run: build/app-rel/bin/bench_app (Release); --benchmark_filter picks some. The figures are kept
 // in docs/PERFORMANCE.md. The machine's other load shows in wall-clock figures, so the export is
 // also given in processor time, which does not depend on it.
@@ -22,6 +24,8 @@
 #include "platform/Bitmap.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -151,6 +155,67 @@ void BM_SizeBarStep(benchmark::State& state)
     Figures()["size step ms"] = 1000 * total / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SizeBarStep)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// Types one character into a field as the keyboard does.
+void PressKey(QWidget* field, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &release);
+}
+
+// What the event loop does while the user pauses: the retired charts are deleted a tile at a time.
+void Idle()
+{
+    for (int i = 0; i < 200; ++i)
+        QApplication::processEvents();
+}
+
+// With "S12" in the subject field (S12 and S120..S129, 550 charts), the key "3" leaves S123 alone
+// (50 charts in one column); Backspace widens it again. The reference is a legend toggle on the
+// unfiltered grid in the same run: a screenful of charts refilled and painted.
+void BM_FilterKeyPress(benchmark::State& state)
+{
+    auto w = OpenWindow(Study(FullStudy));
+    double narrow = 0, widen = 0, toggle = 0;
+    bool checked = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->SubjectFilter->clear();
+        Idle();
+        checked = !checked;
+        toggle += Seconds([&] {
+            w->Legend->SetRowChecked(0, checked);
+            PaintScreen(*w);
+        });
+        w->SubjectFilter->setText(QStringLiteral("S12"));
+        w->SubjectFilter->setFocus();
+        PaintScreen(*w);
+        Idle();
+        state.ResumeTiming();
+        narrow += Seconds([&] {
+            PressKey(w->SubjectFilter, Qt::Key_3, QStringLiteral("3"));
+            PaintScreen(*w);
+        });
+        state.PauseTiming();
+        if (w->Grid->Cols() != 1)
+            state.SkipWithError("the filter did not narrow the grid to one column");
+        Idle();
+        widen += Seconds([&] {
+            PressKey(w->SubjectFilter, Qt::Key_Backspace, QString());
+            PaintScreen(*w);
+        });
+        state.ResumeTiming();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    Figures()["filter ms"] = 1000 * narrow / n;
+    Figures()["filter/toggle"] = narrow / toggle;
+    state.counters["narrow ms"] = 1000 * narrow / n;
+    state.counters["widen ms"] = 1000 * widen / n;
+    state.counters["toggle ms"] = 1000 * toggle / n;
+}
+BENCHMARK(BM_FilterKeyPress)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 // Scrolls screen by screen through the whole grid, painting each screenful.
 void ScrollThrough(TFeatures& w)
@@ -328,6 +393,10 @@ void ReportGoals()
         Check("size-bar step, every chart made, ms", f.at("size step, all made, ms"), "<=", 300);
     if (has("scroll peak MB"))
         Check("peak memory after scrolling through, MB", f.at("scroll peak MB"), "<=", 1536);
+    if (has("filter ms"))
+        Check("filter key press to narrowed grid, ms", f.at("filter ms"), "<=", 100);
+    if (has("filter/toggle"))
+        std::printf("  %-44s %10.3f\n", "filter key press / legend toggle", f.at("filter/toggle"));
     if (has("export/encode"))
         Check("export / encoding alone (wall clock)", f.at("export/encode"), "<=", 1.2);
     if (has("export/encode cpu"))

@@ -9,6 +9,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Readable failure messages for names and lists of names.
+inline void PrintTo(const QString& Text, std::ostream* Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& List, std::ostream* Out)
+{
+    *Out << '{' << List.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 // One measurement of a test matrix.
 struct TMeasure

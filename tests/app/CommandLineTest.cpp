@@ -63,6 +63,16 @@ TEST(CommandLine, ExportSelections)
     EXPECT_FALSE(plain.Log);
     EXPECT_FALSE(plain.Mean);
     EXPECT_TRUE(plain.HiddenCopies.isEmpty());
+    EXPECT_TRUE(plain.Selection.KeepsAll());
+    EXPECT_FALSE(plain.SameScale);
+
+    const TCommandLine narrowed = ParseCommandLine(
+        {"--export", "d", "--analytes", "il6 TNF", "--subjects=S1", "--same-scale", "f.fmat"});
+    EXPECT_EQ(narrowed.Selection.Analytes.Text(), "il6 TNF");
+    EXPECT_EQ(narrowed.Selection.Subjects.Text(), "S1");
+    EXPECT_TRUE(narrowed.Selection.Analytes.Keeps("IL6"));
+    EXPECT_FALSE(narrowed.Selection.Subjects.Keeps("P1"));
+    EXPECT_TRUE(narrowed.SameScale);
 }
 
 TEST(CommandLine, UsageErrors)
@@ -77,6 +87,10 @@ TEST(CommandLine, UsageErrors)
         {"--export", "out", "--size", "a.fmat"},
         {"--log", "a.fmat"},
         {"--hide-copy", "r", "a.fmat"},
+        {"--analytes", "IL6", "a.fmat"},
+        {"--same-scale", "a.fmat"},
+        {"--export", "out", "--subjects"},
+        {"--export", "out", "--same-scale=yes", "a.fmat"},
         {"--check-update", "a.fmat"},
         {"--log=yes", "--export", "out", "a.fmat"},
     };

@@ -1,0 +1,193 @@
+#include "app/ChartSelection.h"
+#include "AppTestSupport.h"
+#include "app/ChartGrid.h"
+#include "app/Legend.h"
+#include "app/Switch.h"
+#include "chart/HxChart.h"
+#include "chart/axes/HxVertAxes.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+TEST(NameFilter, KeepsNamesHoldingAnyWordIgnoringCase)
+{
+    const QStringList names = {"IL6", "il8", "TNF-a", "IFN gamma", "S10", "Ärger"};
+    struct Row
+    {
+        QString text;
+        std::vector<int> kept;
+    };
+    const std::vector<Row> rows = {
+        {"", {0, 1, 2, 3, 4, 5}},
+        {"   \t ", {0, 1, 2, 3, 4, 5}},
+        {"il", {0, 1}},
+        {"IL6", {0}},
+        {"tnf il8", {1, 2}},
+        {"  gamma   s1 ", {3, 4}},
+        {"n a", {2, 3}}, // a space inside a name is a word boundary of the filter
+        {"ärg", {5}},
+        {"xyz", {}},
+        {"-A", {2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        const TNameFilter filter(row.text);
+        EXPECT_EQ(filter.Kept(names), row.kept);
+        EXPECT_EQ(filter.KeepsAll(), row.text.trimmed().isEmpty());
+        EXPECT_EQ(filter.Text(), row.text);
+    }
+}
+
+TEST(ShownCells, MapsBetweenFullListsAndKeptOnes)
+{
+    TShownCells cells;
+    cells.Select({TNameFilter("b"), TNameFilter("2 3")}, {"a", "b1", "c", "b2"}, {"s1", "s2", "s3"});
+    EXPECT_EQ(cells.Rows(), (std::vector<int> {1, 3}));
+    EXPECT_EQ(cells.Cols(), (std::vector<int> {1, 2}));
+    const std::vector<std::pair<int, int>> rowOf = {{-1, -1}, {0, -1}, {1, 0}, {2, -1}, {3, 1}, {4, -1}};
+    for (const auto& [full, shown] : rowOf)
+        EXPECT_EQ(cells.RowOf(full), shown) << full;
+    EXPECT_EQ(cells.ColOf(0), -1);
+    EXPECT_EQ(cells.ColOf(2), 1);
+    cells.Clear();
+    EXPECT_EQ(cells.RowOf(1), -1);
+    EXPECT_TRUE(cells.Rows().empty());
+}
+
+using FilterTest = TViewerTest;
+
+// Two investigators; Lab1 has four subjects and three analytes, Lab2 others, two data types.
+std::vector<TMeasure> Study()
+{
+    std::vector<TMeasure> points;
+    for (const char* sub : {"S1", "S10", "S2", "P1"})
+        for (const char* analyte : {"IL6", "il8", "TNF"})
+            for (const char* mode : {"MFI", "Conc"})
+                points.push_back({"Lab1", sub, mode, analyte, "rep1", "T0", 5});
+    points.push_back({"Lab2", "S1", "MFI", "IL6", "a", "T0", 5});
+    points.push_back({"Lab2", "Q7", "MFI", "TNF", "a", "T0", 5});
+    return points;
+}
+
+// The titles of the grid's charts, row by row: "analyte/subject".
+QStringList GridCharts(TFeatures& w)
+{
+    QStringList charts;
+    for (int row = 0; row < w.Grid->Rows(); ++row)
+        for (int col = 0; col < w.Grid->Cols(); ++col) {
+            THxChart* c = w.Grid->GetChart(row, col);
+            charts << (c ? c->YAxes->Title() + '/' + c->Title() : QStringLiteral("none"));
+        }
+    return charts;
+}
+
+TEST_F(FilterTest, FieldsNarrowTheGridAtOnceAndStayAcrossChanges)
+{
+    TFeatures w;
+    Open(w, Dialogs, WriteMatrix("study.fmat", Study()));
+    ASSERT_EQ(GridCharts(w).size(), 12);
+    EXPECT_EQ(w.AnalyteFilter->placeholderText(), "Analytes");
+    EXPECT_EQ(w.SubjectFilter->placeholderText(), "Subjects");
+
+    w.AnalyteFilter->setText("IL");
+    // Subjects in the window's order: S1, P1, S2, S10.
+    EXPECT_EQ(GridCharts(w),
+        QStringList({"IL6/S1", "IL6/P1", "IL6/S2", "IL6/S10", "il8/S1", "il8/P1", "il8/S2", "il8/S10"}));
+    w.SubjectFilter->setText("s1 p");
+    const QStringList narrowed = {"IL6/S1", "IL6/P1", "IL6/S10", "il8/S1", "il8/P1", "il8/S10"};
+    EXPECT_EQ(GridCharts(w), narrowed);
+    const int cell = 256 + 2 * TChartGrid::CellMargin;
+    EXPECT_EQ(w.Grid->size(), QSize(3 * cell, 2 * cell));
+    // The window's own look-ups still go by the full lists.
+    EXPECT_EQ(w.GetChart(1, 3), w.Grid->GetChart(1, 2)); // il8 and S10
+    EXPECT_EQ(w.GetCharts("IL8", "p1")->Title(), "P1");
+
+    w.Mode->setCurrentIndex(1);
+    EXPECT_EQ(GridCharts(w), narrowed);
+    w.LogSwitch->setChecked(true);
+    w.Legend->SetRowChecked(w.Legend->count() - 1, true);
+    EXPECT_EQ(GridCharts(w), narrowed);
+    w.SizeBar->setValue(100);
+    EXPECT_EQ(GridCharts(w), narrowed);
+    EXPECT_EQ(w.Grid->width(), 3 * (100 + 2 * TChartGrid::CellMargin));
+
+    // Another investigator: the same words applied to its names.
+    w.User->setCurrentIndex(1);
+    EXPECT_EQ(w.AnalyteFilter->text(), "IL");
+    EXPECT_EQ(GridCharts(w), QStringList({"IL6/S1", "il8/S1"}));
+    w.SubjectFilter->setText("nobody");
+    EXPECT_EQ(w.Grid->Rows(), 2);
+    EXPECT_EQ(w.Grid->Cols(), 0);
+    EXPECT_EQ(w.Grid->size(), QSize(0, 2 * (100 + 2 * TChartGrid::CellMargin)));
+
+    // Opening a study, even the same file again, starts unfiltered.
+    Open(w, Dialogs, Path("study.fmat"));
+    EXPECT_EQ(w.AnalyteFilter->text(), "");
+    EXPECT_EQ(w.SubjectFilter->text(), "");
+    EXPECT_EQ(GridCharts(w).size(), 12);
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
+TEST_F(FilterTest, ScrollRangeAndLegendFollowTheNarrowedGrid)
+{
+    std::vector<TMeasure> points;
+    for (int s = 0; s < 30; ++s)
+        for (int a = 0; a < 30; ++a)
+            points.push_back({"Lab1", QString("S%1").arg(s), "MFI", QString("A%1").arg(a), "rep1", "T0", 1});
+    TFeatures w;
+    w.resize(800, 600);
+    w.show();
+    Open(w, Dialogs, WriteMatrix("big.fmat", points));
+    QScrollBar* v = w.ScrollBox->verticalScrollBar();
+    QScrollBar* h = w.ScrollBox->horizontalScrollBar();
+    ASSERT_GT(v->maximum(), 5000);
+    v->setValue(v->maximum());
+    h->setValue(h->maximum());
+    const QPoint legendOnScreen = w.Legend->mapTo(&w, QPoint(0, 0));
+
+    w.AnalyteFilter->setText("A1");
+    w.SubjectFilter->setText("S2");
+    // A1, A10..A19 and S2, S20..S29: 11 x 11 cells.
+    const int cell = 256 + 2 * TChartGrid::CellMargin;
+    EXPECT_EQ(v->maximum(), std::max(0, 11 * cell - w.ScrollBox->viewport()->height()));
+    EXPECT_EQ(h->maximum(), std::max(0, 11 * cell - w.ScrollBox->viewport()->width()));
+    EXPECT_EQ(w.Legend->mapTo(&w, QPoint(0, 0)), legendOnScreen);
+
+    w.AnalyteFilter->setText("A29");
+    w.SubjectFilter->setText("S29");
+    EXPECT_EQ(v->maximum(), 0);
+    EXPECT_EQ(h->maximum(), 0);
+    EXPECT_EQ(w.Legend->mapTo(&w, QPoint(0, 0)), legendOnScreen);
+    // Only the one chart left was made for the new grid.
+    EXPECT_EQ(w.Grid->MadeCount(), 1);
+    EXPECT_EQ(w.Grid->GetChart(0, 0)->Title(), "S29");
+}
+
+TEST_F(FilterTest, ExportButtonStillWritesEveryChartAsTheGridShowsIt)
+{
+    const QString out = Path("out");
+    TFeatures w;
+    Open(w, Dialogs, WriteMatrix("study.fmat", Study()));
+    w.AnalyteFilter->setText("tnf");
+    w.SubjectFilter->setText("S2");
+    w.SizeBar->setValue(80);
+    Export(w, Dialogs, out);
+    QStringList expected;
+    for (const char* sub : {"P1", "S1", "S10", "S2"})
+        for (const char* analyte : {"IL6", "TNF", "il8"})
+            expected << QString("Lab1/%1/%2_MFI.png").arg(sub, analyte);
+    expected.sort();
+    EXPECT_EQ(Tree(out), expected);
+    for (const QString& file : expected)
+        EXPECT_EQ(QImage(out + '/' + file).size(), QSize(80, 80)) << file.toStdString();
+    EXPECT_EQ(GridCharts(w), QStringList({"TNF/S2"}));
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
+} // namespace
