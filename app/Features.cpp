@@ -552,8 +552,8 @@ THxChart* TFeatures::GetChart(int Row, int Col)
     return row >= 0 && col >= 0 ? Grid->GetChart(row, col) : HiddenChart(Row, Col);
 }
 
-// A chart the filter hides is made up when asked for, in one chart kept for that, as the grid
-// would show it with the filter cleared.
+// A chart the filter hides (the export writes those too) is filled when asked for, into one chart
+// kept for that; on a shared scale its row's range is widened by its own data.
 THxChart* TFeatures::HiddenChart(int Row, int Col)
 {
     if (!fFill || Row < 0 || Col < 0 || Row >= fAnalytes->size() || Col >= fSubs->size())

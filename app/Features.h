@@ -105,7 +105,8 @@ public:
     THxChart* GetChart(int Row, int Col);
     // The chart of an analyte and a subject, both found ignoring letter case (the first match).
     THxChart* GetCharts(const QString& Row, const QString& Col);
-    // Writes every chart below Dir as the Export button does, reporting through Progress if given.
+    // Writes the charts below Dir as the Export button does (every one, or those the filter keeps),
+    // reporting through Progress if given.
     void ExportTo(
         const QString& Dir, TExportProgress* Progress = nullptr, TExportCharts Which = TExportCharts::All);
 
