@@ -1,5 +1,8 @@
 #include "platform/Bitmap.h"
 
+#include "platform/AtomicFile.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <array>
@@ -109,6 +112,29 @@ QImage ForPng(const QImage& image)
     return indexed.isNull() ? image.convertToFormat(QImage::Format_RGB32) : indexed;
 }
 
+// The picture encoded in the image format named in lower case ("png"); raises the encoder's reason
+// when the format is unknown or the picture cannot be encoded.
+QByteArray Encode(const QImage& image, const QByteArray& format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    const bool png = format == "png";
+    if (png) {
+        // Qt's PNG compression scale is 0..100 and maps to zlib level c * 9 / 91; 25 gives zlib's
+        // level 2, which writes chart pictures about twice as fast as the default for a few
+        // per cent more bytes. Still lossless.
+        writer.setCompression(25);
+    }
+    // A picture without transparency is written without its alpha channel, and with a palette
+    // when it has few colours (as charts do): the same pixels, a smaller file and a much faster
+    // encoder.
+    if (!writer.write(png ? ForPng(image) : image))
+        throw std::runtime_error(writer.errorString().toStdString());
+    return bytes;
+}
+
 } // namespace
 
 TBitmap::TBitmap()
@@ -171,23 +197,14 @@ void TBitmap::SetPixel(int x, int y, TAlphaColor color)
 
 void TBitmap::SaveToFile(const QString& fileName) const
 {
-    QImageWriter writer(fileName);
-    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (!format.isEmpty())
-        writer.setFormat(format);
-    const bool png = writer.format() == "png";
-    if (png) {
-        // Qt's PNG compression scale is 0..100 and maps to zlib level c * 9 / 91; 25 gives zlib's
-        // level 2, which writes chart pictures about twice as fast as the default for a few
-        // per cent more bytes. Still lossless.
-        writer.setCompression(25);
-    }
-    // A picture without transparency is written without its alpha channel, and with a palette
-    // when it has few colours (as charts do): the same pixels, a smaller file and a much faster
-    // encoder.
-    const bool ok = writer.write(png ? ForPng(fImage) : fImage);
-    if (!ok)
+    // Encoded in memory first, so that the file is written in one step whose every failure shows.
+    QByteArray bytes;
+    try {
+        bytes = Encode(fImage, QFileInfo(fileName).suffix().toLower().toLatin1());
+    } catch (const std::runtime_error& e) {
         throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
-                                     .arg(fileName, writer.errorString())
+                                     .arg(fileName, QString::fromUtf8(e.what()))
                                      .toStdString());
+    }
+    WriteFileAtomically(fileName, bytes);
 }
