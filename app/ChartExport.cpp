@@ -4,6 +4,7 @@
 #include "app/ExportProgress.h"
 #include "app/ImageWriterPool.h"
 #include "chart/HxChart.h"
+#include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@ void TChartExport::Run()
     for (int col = 0; col < fSource.Subs.size(); ++col) {
         const QString& sub = fSource.Subs[col];
         const QString folder = SubjectFolder(fSource.Dir, fSource.User, sub);
+        // A file that failed ends the export before anything more is made.
+        writer.ThrowIfFailed();
         if (!FolderReady(folder, userSafe && IsSafeFolderName(sub))) {
             // The images before this folder come first: a failure among them is what ends the export.
             writer.Finish();
@@ -74,14 +77,22 @@ void TChartExport::WriteChart(int Row, int Col, const QString& Folder, TImageWri
                 .arg(ExportPaths::Printable(path))
                 .toStdString());
     }
+    Writer.ThrowIfFailed();
     THxChart* chart = fSource.GetChart(Row, Col);
     if (!chart)
         throw std::logic_error("The grid has no chart for an analyte and subject it lists");
-    // Drawn here, on the GUI thread where fonts live; the copy is encoded on a worker.
-    chart->Draw();
-    auto picture = std::make_unique<TBitmap>();
-    picture->Assign(*chart->Buffer);
-    Writer.Write(std::move(picture), path);
+    if (fSource.WriteFile)
+        fSource.WriteFile(*chart, path, Writer);
+    else
+        WritePng(*chart, path, Writer);
     if (fSource.ChartWritten)
         fSource.ChartWritten(Row, Col);
+}
+
+void TChartExport::WritePng(THxChart& Chart, const QString& FileName, TImageWriterPool& Writer)
+{
+    Chart.Draw();
+    auto picture = std::make_unique<TBitmap>();
+    picture->Assign(*Chart.Buffer);
+    Writer.Write(std::move(picture), FileName);
 }

@@ -24,17 +24,18 @@ TImageWriterPool::~TImageWriterPool()
     WaitForAll();
 }
 
-void TImageWriterPool::Write(std::unique_ptr<TBitmap> Picture, const QString& FileName)
+void TImageWriterPool::Run(std::function<void()> Work)
 {
+    ThrowIfFailed();
     while (fPending.size() >= fMaxPending)
         CompleteOldest();
     const int index = fNextIndex++;
     auto task = std::make_shared<std::packaged_task<void()>>(
-        [picture = std::shared_ptr<TBitmap>(std::move(Picture)), FileName, index, failure = fFirstFailure] {
+        [work = std::move(Work), index, failure = fFirstFailure] {
             if (failure->load() < index)
                 return;
             try {
-                picture->SaveToFile(FileName);
+                work();
             } catch (...) {
                 int first = failure->load();
                 while (index < first && !failure->compare_exchange_weak(first, index)) { }
@@ -45,6 +46,20 @@ void TImageWriterPool::Write(std::unique_ptr<TBitmap> Picture, const QString& Fi
     fThreads.start([task] { (*task)(); });
 }
 
+void TImageWriterPool::Write(std::unique_ptr<TBitmap> Picture, const QString& FileName)
+{
+    Run([picture = std::shared_ptr<TBitmap>(std::move(Picture)), FileName] {
+        picture->SaveToFile(FileName);
+    });
+}
+
+// A failed file stays among the pending ones until its failure is raised, so finishing raises it.
+void TImageWriterPool::ThrowIfFailed()
+{
+    if (fFailure || fFirstFailure->load() != std::numeric_limits<int>::max())
+        Finish();
+}
+
 void TImageWriterPool::CompleteOldest()
 {
     TJob job = std::move(fPending.front());
@@ -52,6 +67,7 @@ void TImageWriterPool::CompleteOldest()
     try {
         job.Done.get();
     } catch (...) {
+        fFailure = std::current_exception();
         WaitForAll();
         throw;
     }
@@ -61,6 +77,8 @@ void TImageWriterPool::Finish()
 {
     while (!fPending.empty())
         CompleteOldest();
+    if (fFailure)
+        std::rethrow_exception(fFailure);
 }
 
 void TImageWriterPool::WaitForAll() noexcept

@@ -5,15 +5,16 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <future>
 #include <memory>
 
 class TBitmap;
 
-// Writes pictures into image files on worker threads while the caller goes on drawing the next
-// ones. At most a few pictures wait at a time, so memory stays bounded. Failures come back in the
-// order the pictures were handed in: the first failure in that order is raised, and pictures handed
-// in after it that have not started yet are not written.
+// Writes files on worker threads while the caller goes on drawing the next ones. At most a few
+// files wait at a time, so memory stays bounded. Failures come back in the order the files were
+// handed in: the first failure in that order is raised, and files handed in after it that have not
+// started yet are not written. Files already being written when a failure happens are finished.
 class TImageWriterPool
 {
 public:
@@ -22,10 +23,15 @@ public:
     TImageWriterPool(const TImageWriterPool&) = delete;
     TImageWriterPool& operator=(const TImageWriterPool&) = delete;
 
-    // Queues Picture for writing to FileName; may first wait for the oldest picture and raise its
+    // Queues Work, which writes one file and raises on failure. Once a file has failed, raises
+    // that failure instead of queueing; may also first wait for the oldest file and raise its
     // failure.
+    void Run(std::function<void()> Work);
+    // Queues Picture for writing to FileName in the format its extension names.
     void Write(std::unique_ptr<TBitmap> Picture, const QString& FileName);
-    // Waits until every queued picture is written; raises the first failure.
+    // Raises the first failure if a file has failed already; returns at once otherwise.
+    void ThrowIfFailed();
+    // Waits until every queued file is written; raises the first failure, also again later.
     void Finish();
 
 private:
@@ -43,5 +49,6 @@ private:
     std::deque<TJob> fPending;
     std::size_t fMaxPending;
     int fNextIndex = 0;
-    std::shared_ptr<std::atomic<int>> fFirstFailure;
+    std::shared_ptr<std::atomic<int>> fFirstFailure; // the index of the first failed file
+    std::exception_ptr fFailure; // that failure, once raised
 };

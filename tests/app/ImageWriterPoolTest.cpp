@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +52,34 @@ TEST(ImageWriterPool, TheFirstFailureInOrderIsRaised)
     EXPECT_NE(error.find("missing-a/7.png"), std::string::npos) << error;
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString::number(i) + ".png"))) << i;
+}
+
+// Once a file has failed, nothing more is queued: the caller learns of the failure at its next
+// step, and files queued after the failed one that had not started are not written.
+TEST(ImageWriterPool, AFailureStopsFurtherWork)
+{
+    TImageWriterPool writer;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    writer.Run([] { throw std::runtime_error("first failed"); });
+    // Files in flight beside the failing one.
+    for (int i = 0; i < 3; ++i)
+        writer.Run([released] { released.wait(); });
+    release.set_value();
+    std::string error;
+    for (int step = 0; step < 1000 && error.empty(); ++step) {
+        try {
+            writer.ThrowIfFailed();
+            QThread::msleep(1);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    EXPECT_EQ(error, "first failed");
+    bool queued = false;
+    EXPECT_THROW(writer.Run([&queued] { queued = true; }), std::runtime_error);
+    EXPECT_THROW(writer.Finish(), std::runtime_error);
+    EXPECT_FALSE(queued);
 }
 
 } // namespace
