@@ -249,6 +249,17 @@ void TChartGrid::ReleaseIfHidden(int Row, int Col)
         ReleasePictures(*chart);
 }
 
+void TChartGrid::DiscardIfHidden(int Row, int Col)
+{
+    if (fLive.Contains(Row, Col) || !InGrid(Row, Col))
+        return;
+    const auto it = fCells.find(Key(Row, Col));
+    if (it == fCells.end())
+        return;
+    delete it->Chart;
+    fCells.erase(it);
+}
+
 void TChartGrid::ReleasePictures(THxChart& Chart)
 {
     Chart.Buffer->SetSize(0, 0);

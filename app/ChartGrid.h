@@ -59,6 +59,9 @@ public:
     // Lets go of the chart's pictures unless its cell is near the visible area; its next paint
     // makes them again.
     void ReleaseIfHidden(int Row, int Col);
+    // Destroys the chart unless its cell is near the visible area: for a chart that was made only
+    // to be written out. The cell makes a new one when it is needed again.
+    void DiscardIfHidden(int Row, int Col);
     // The cell whose chart lies under a point in grid coordinates; false when there is none.
     bool CellAt(QPoint At, int& Row, int& Col) const;
 

@@ -8,6 +8,7 @@
 #include "app/ExportProgressDialog.h"
 #include "app/ImageList.h"
 #include "app/Legend.h"
+#include "app/MemoryTuning.h"
 #include "app/Palette.h"
 #include "app/SharedScale.h"
 #include "app/Switch.h"
@@ -313,7 +314,7 @@ void TFeatures::LoadFile(const QString& FileName)
     mat->LoadFromFile(FileName);
     // Another study starts unfiltered.
     ClearSelection();
-    ShowMatrix(std::move(mat), QString());
+    ShowMatrix(std::move(mat), std::nullopt);
 }
 
 void TFeatures::OpenBtnClick()
@@ -365,7 +366,7 @@ void TFeatures::LegendChangeCheck()
     FillCharts();
 }
 
-void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const QString& aUser)
+void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser)
 {
     Q_ASSERT(mat);
     // The charts fill themselves from the lists and the matrix that are about to go, and so do
@@ -375,8 +376,7 @@ void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const QString& a
     ChartWindows->CloseAll();
     FreeLists();
     fMat = std::move(mat);
-    QString user = aUser;
-    FillChoices(user);
+    const QString user = FillChoices(aUser);
     show();
     setWindowTitle(fMat->Title);
     try {
@@ -389,11 +389,14 @@ void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const QString& a
     }
 }
 
-void TFeatures::FillChoices(QString& aUser)
+// Answers the investigator whose names are to be shown.
+QString TFeatures::FillChoices(const std::optional<QString>& aUser)
 {
     TChoiceUpdate updating;
-    if (!aUser.isEmpty()) {
-        const int i = User->findText(aUser, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QString user;
+    if (aUser) {
+        user = *aUser;
+        const int i = User->findText(user, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i >= 0)
             User->setCurrentIndex(i);
         else
@@ -404,7 +407,7 @@ void TFeatures::FillChoices(QString& aUser)
         User->clear();
         User->addItems(users);
         User->setCurrentIndex(users.isEmpty() ? -1 : 0);
-        aUser = CurrentUser();
+        user = CurrentUser();
     }
     // The data type is kept by its position in the list, not by its name.
     const int modePosition = Mode->currentIndex();
@@ -414,6 +417,7 @@ void TFeatures::FillChoices(QString& aUser)
     Mode->addItems(modes);
     const bool keep = modePosition >= 0 && modePosition < modes.size();
     Mode->setCurrentIndex(keep ? modePosition : (modes.isEmpty() ? -1 : 0));
+    return user;
 }
 
 void TFeatures::FillNames(const QString& aUser)
@@ -567,14 +571,6 @@ THxChart* TFeatures::HiddenChart(int Row, int Col)
     return fHiddenChart.get();
 }
 
-void TFeatures::ReleaseChart(int Row, int Col)
-{
-    const int row = fShown.RowOf(Row);
-    const int col = fShown.ColOf(Col);
-    if (row >= 0 && col >= 0)
-        Grid->ReleaseIfHidden(row, col);
-}
-
 TChartWindow* TFeatures::OpenChart(int Row, int Col)
 {
     if (!fFill || !fAnalytes || !fSubs || Row < 0 || Col < 0 || Row >= fAnalytes->size()
@@ -649,19 +645,38 @@ void TFeatures::ExportTo(const QString& Dir, TExportProgress* Progress, TExportC
     source.Dir = Dir;
     source.User = CurrentUser();
     source.Mode = CurrentMode();
-    if (Which == TExportCharts::Shown) {
+    const bool shown = Which == TExportCharts::Shown;
+    if (shown) {
         for (int row : fShown.Rows())
             source.Analytes << fAnalytes->at(row);
         for (int col : fShown.Cols())
             source.Subs << fSubs->at(col);
-        source.GetChart = [this](int row, int col) { return Grid->GetChart(row, col); };
-        source.ChartWritten = [this](int row, int col) { Grid->ReleaseIfHidden(row, col); };
     } else {
         source.Subs = *fSubs;
         source.Analytes = *fAnalytes;
-        source.GetChart = [this](int row, int col) { return GetChart(row, col); };
-        source.ChartWritten = [this](int row, int col) { ReleaseChart(row, col); };
     }
+    // The grid's cell of an exported chart; none (-1) for a chart the filter hides, which is drawn
+    // by the one stand-in chart.
+    const auto cellOf = [this, shown](int row, int col) {
+        return shown ? QPoint(col, row) : QPoint(fShown.ColOf(col), fShown.RowOf(row));
+    };
+    // A grid chart that had not been made before is made only for its file and goes again at once;
+    // one the grid had already made (perhaps zoomed by the user) keeps its state but not its
+    // pictures.
+    bool madeForExport = false;
+    source.GetChart = [this, &madeForExport, cellOf, shown](int row, int col) {
+        const QPoint cell = cellOf(row, col);
+        madeForExport = cell.x() >= 0 && cell.y() >= 0 && Grid->PeekChart(cell.y(), cell.x()) == nullptr;
+        return shown ? Grid->GetChart(row, col) : GetChart(row, col);
+    };
+    source.ChartWritten = [this, &madeForExport, cellOf](int row, int col) {
+        const QPoint cell = cellOf(row, col);
+        if (madeForExport)
+            Grid->DiscardIfHidden(cell.y(), cell.x());
+        else
+            Grid->ReleaseIfHidden(cell.y(), cell.x());
+    };
+    const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
     TChartExport(source, Progress).Run();
 }
 

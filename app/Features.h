@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -97,9 +98,9 @@ public:
 
     // Loads a ".fmat" file and shows it; on any error the matrix shown before stays.
     void LoadFile(const QString& FileName);
-    // Shows mat (taking it over) for the investigator aUser, or for the first one when aUser is
-    // empty.
-    void ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const QString& aUser);
+    // Shows mat (taking it over) for the investigator aUser, or for the first one when none is
+    // named. The empty name is a name like any other: a study may have an investigator "".
+    void ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser);
     void BuildGrid(int Rows, int Cols);
     void FillCharts();
     THxChart* GetChart(int Row, int Col);
@@ -146,7 +147,7 @@ private:
     void CreateShortcuts();
     void FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup);
     void FreeLists();
-    void FillChoices(QString& aUser);
+    QString FillChoices(const std::optional<QString>& aUser);
     void FillNames(const QString& aUser);
     void RebuildLegend();
     void ShowNothing();
@@ -158,7 +159,6 @@ private:
     void SelectShown();
     void RefillShown(const std::shared_ptr<TChartContent>& Content);
     THxChart* HiddenChart(int Row, int Col);
-    void ReleaseChart(int Row, int Col);
 
     QWidget* fContent = nullptr; // the scrolled area: the grid with the legend above it
     std::unique_ptr<TFeatureMatrix> fMat;

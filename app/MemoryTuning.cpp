@@ -17,3 +17,8 @@ void KeepFreedMemoryForPictures()
     mallopt(M_MMAP_THRESHOLD, HeapPictureLimit);
     mallopt(M_TRIM_THRESHOLD, KeptFreeMemory);
 }
+
+void GiveBackFreedMemory()
+{
+    malloc_trim(0);
+}

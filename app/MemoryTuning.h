@@ -6,3 +6,7 @@
 // memory in between makes every new picture start with a page fault per 4 KB. Peak use does not
 // grow: memory is only kept, never taken beyond what was needed before.
 void KeepFreedMemoryForPictures();
+
+// Hands the memory the allocator keeps for pictures back to the system, after a task (an export)
+// that made and dropped far more pictures and charts than the screen needs.
+void GiveBackFreedMemory();

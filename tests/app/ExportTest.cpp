@@ -1,11 +1,16 @@
 #include "AppTestSupport.h"
+#include "app/ChartGrid.h"
 #include "app/ExportProgress.h"
 #include "app/Legend.h"
 #include "chart/HxChart.h"
+#include "tests/SmallFileSystem.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QPushButton>
 #include <QSlider>
+#include <cstring>
 
 namespace {
 
@@ -182,6 +187,88 @@ TEST_F(ExportTest, StoppingKeepsTheImagesWrittenSoFar)
     w.ExportTo(Path("out"), &progress);
     EXPECT_EQ(progress.Total, 4);
     EXPECT_EQ(Tree(Path("out")), StudyFiles.mid(0, 3));
+}
+
+std::vector<TMeasure> Square(int Analytes, int Subjects)
+{
+    std::vector<TMeasure> points;
+    for (int a = 0; a < Analytes; ++a)
+        for (int s = 0; s < Subjects; ++s)
+            for (int t = 0; t < 4; ++t)
+                points.push_back({"U", QStringLiteral("S%1").arg(s, 2, 10, QChar('0')), "M",
+                    QStringLiteral("A%1").arg(a, 2, 10, QChar('0')), "r", QString::number(t),
+                    static_cast<float>(a * 37 + s * 11 + t * t), 2});
+    return points;
+}
+
+// A full disk: the error names the image and the system's reason, every file left is a whole
+// image, and the export stops at the failure instead of making the later subjects' folders.
+TEST_F(ExportTest, AFullDiskEndsTheExportAndLeavesOnlyWholeImages)
+{
+    TSmallFileSystem small(96);
+    if (!small.Unavailable().isEmpty())
+        GTEST_SKIP() << small.Unavailable().toStdString();
+    constexpr int Analytes = 12, Subjects = 8;
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(Square(Analytes, Subjects)), {});
+    Dialogs.DirectoryAnswers.push_back(small.Path());
+    w.ExportBtn->click();
+    ASSERT_EQ(Dialogs.Messages.size(), 1);
+    const QString message = Dialogs.Messages[0];
+    EXPECT_TRUE(message.startsWith("Cannot create file \"" + small.Path() + "/U/S")) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(std::strerror(ENOSPC))) << message.toStdString();
+
+    const QStringList tree = Tree(small.Path());
+    ASSERT_FALSE(tree.isEmpty());
+    SCOPED_TRACE((message + "\n" + tree.join('\n')).toStdString());
+    const QString failedSubject = message.section('/', -2, -2);
+    for (const QString& file : tree) {
+        SCOPED_TRACE(file.toStdString());
+        if (file.endsWith('/')) {
+            // Only the folder of the image that failed may have been left without images.
+            EXPECT_EQ(file, "U/" + failedSubject + "/");
+            continue;
+        }
+        ASSERT_TRUE(file.endsWith(".png"));
+        QImageReader reader(small.FilePath(file));
+        EXPECT_EQ(reader.read().size(), QSize(256, 256)) << reader.errorString().toStdString();
+    }
+    // Images already being written when the disk filled up may still finish, so the subject after
+    // the failed one may have been started; none after it.
+    const QString last = tree.last().section('/', 1, 1);
+    EXPECT_LE(last.mid(1).toInt(), failedSubject.mid(1).toInt() + 1) << last.toStdString();
+    EXPECT_LT(tree.size(), Analytes * Subjects);
+}
+
+// Charts made only to be written go again afterwards; charts the grid had made keep their
+// state and only let go of their pictures, as after scrolling.
+TEST_F(ExportTest, ChartsMadeForTheExportGoAgain)
+{
+    TFeatures w;
+    w.show();
+    w.ShowMatrix(MakeMatrix(Square(12, 12)), {});
+    THxChart* far = w.GetChart(11, 10);
+    QApplication::processEvents();
+    const int made = w.Grid->MadeCount();
+    ASSERT_LT(made, 12 * 12);
+    THxChart* onScreen = w.Grid->PeekChart(0, 0);
+    ASSERT_NE(onScreen, nullptr);
+
+    w.ExportTo(Path("out"));
+    EXPECT_EQ(Tree(Path("out")).size(), 12 * 12);
+    EXPECT_EQ(w.Grid->MadeCount(), made);
+    EXPECT_EQ(w.Grid->PeekChart(11, 10), far);
+    EXPECT_EQ(far->Buffer->Width(), 0);
+    EXPECT_EQ(w.Grid->PeekChart(0, 0), onScreen);
+    EXPECT_EQ(w.Grid->PeekChart(10, 10), nullptr);
+
+    // A chart that went is made again, with its content, when it is needed.
+    THxChart* again = w.GetChart(10, 10);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Title(), "S10");
+    const QString single = Path("single.png");
+    again->SaveToFile(single);
+    EXPECT_EQ(QImage(single), QImage(Path("out/U/S10/A10_M.png")));
 }
 
 } // namespace

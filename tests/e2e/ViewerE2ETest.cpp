@@ -1,10 +1,13 @@
 #include "ViewerProcess.h"
+#include "tests/SmallFileSystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,6 +131,58 @@ TEST(ViewerE2E, ExitCodesAndMessages)
     EXPECT_FALSE(QDir(out.filePath("a")).exists());
     EXPECT_FALSE(QDir(out.filePath("b")).exists());
     EXPECT_FALSE(QDir(out.filePath("c")).exists());
+}
+
+// A study whose investigators are "Lab1" and the empty name; each is exported on its own, and a
+// name the study does not have is refused.
+TEST(ViewerE2E, ExportsExactlyTheInvestigatorNamed)
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath("study.tsv");
+    const QString study = dir.filePath("study.fmat");
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("investigator\tsubject\tdata_type\tanalyte\tcopy\ttime\ty\tsigma\tcount\n"
+               "Lab1\tS1\tMFI\tIL6\tr1\t1\t5\t1\t1\n"
+               "\tS2\tMFI\tIL6\tr1\t1\t6\t1\t1\n");
+    file.close();
+    const TViewerRun made = RunViewerProcess(Fmat, {"import", table, "-o", study}, HeadlessEnvironment());
+    ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
+
+    const QString lab = dir.filePath("lab");
+    TViewerRun run
+        = RunViewerProcess(Viewer, {"--export", lab, "--investigator", "Lab1", study}, HeadlessEnvironment());
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(PngFiles(lab), QStringList {"Lab1/S1/IL6_MFI.png"});
+
+    // The empty name is chosen; it cannot name a folder, which is said, and nothing is written.
+    const QString empty = dir.filePath("empty");
+    run = RunViewerProcess(Viewer, {"--export", empty, "--investigator", "", study}, HeadlessEnvironment());
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains("Cannot create directory: " + empty.toUtf8() + "//S2"))
+        << run.Err.toStdString();
+    EXPECT_TRUE(PngFiles(empty).isEmpty());
+
+    run = RunViewerProcess(
+        Viewer, {"--export", dir.filePath("none"), "--investigator", "lab1", study}, HeadlessEnvironment());
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains("Unknown User")) << run.Err.toStdString();
+}
+
+TEST(ViewerE2E, ExportIntoAFullDiskFails)
+{
+    TSmallFileSystem small(200);
+    if (!small.Unavailable().isEmpty())
+        GTEST_SKIP() << small.Unavailable().toStdString();
+    const TViewerRun run = RunViewerProcess(Viewer, {"--export", small.Path(), Demo}, HeadlessEnvironment());
+    EXPECT_EQ(run.ExitCode, 1);
+    const QString err = QString::fromUtf8(run.Err);
+    EXPECT_TRUE(err.contains("Cannot create file \"" + small.Path() + "/")) << err.toStdString();
+    EXPECT_TRUE(err.contains(std::strerror(ENOSPC))) << err.toStdString();
+    const QStringList files = PngFiles(small.Path());
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& f : files)
+        EXPECT_EQ(QImage(small.FilePath(f)).size(), QSize(256, 256)) << f.toStdString();
 }
 
 // The real window on a virtual X server: a screenshot shows the charts in the series colours.
