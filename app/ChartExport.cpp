@@ -78,21 +78,43 @@ void TChartExport::WriteChart(int Row, int Col, const QString& Folder, TImageWri
                 .toStdString());
     }
     Writer.ThrowIfFailed();
-    THxChart* chart = fSource.GetChart(Row, Col);
+    bool own = false;
+    THxChart* chart = fSource.GetChart(Row, Col, own);
     if (!chart)
         throw std::logic_error("The grid has no chart for an analyte and subject it lists");
+    TChartFile file {chart, path, own, [this, Row, Col] {
+                         if (fSource.ChartWritten)
+                             fSource.ChartWritten(Row, Col);
+                     }};
     if (fSource.WriteFile)
-        fSource.WriteFile(*chart, path, Writer);
+        fSource.WriteFile(std::move(file), Writer);
     else
-        WritePng(*chart, path, Writer);
-    if (fSource.ChartWritten)
-        fSource.ChartWritten(Row, Col);
+        WritePng(std::move(file), Writer);
 }
 
-void TChartExport::WritePng(THxChart& Chart, const QString& FileName, TImageWriterPool& Writer)
+// A chart of the export's own is drawn on a worker, beside the next ones; one that the screen or the
+// user may touch meanwhile is drawn here, and only its copy goes to a worker. Both draw the same
+// pixels: each chart draws into its own pictures, with its own fonts.
+void TChartExport::WritePng(TChartFile File, TImageWriterPool& Writer)
 {
-    Chart.Draw();
+    THxChart& chart = *File.Chart;
+    if (File.Own) {
+        // Not painted on screen while a worker draws it, should it come into view meanwhile.
+        chart.setUpdatesEnabled(false);
+        Writer.Run(
+            [&chart, name = File.FileName] {
+                chart.Draw();
+                chart.Buffer->SaveToFile(name);
+            },
+            [&chart, written = std::move(File.Written)] {
+                chart.setUpdatesEnabled(true);
+                written();
+            });
+        return;
+    }
+    chart.Draw();
     auto picture = std::make_unique<TBitmap>();
-    picture->Assign(*Chart.Buffer);
-    Writer.Write(std::move(picture), FileName);
+    picture->Assign(*chart.Buffer);
+    File.Written();
+    Writer.Write(std::move(picture), File.FileName);
 }

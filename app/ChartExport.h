@@ -3,10 +3,25 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class THxChart;
 class TExportProgress;
 class TImageWriterPool;
+
+// One chart file to be written. Own tells that the chart was made for the export alone: nothing
+// else (the screen, the user) touches it until Written is called, so it may be drawn on a worker
+// thread. Written must be called once the chart is no longer needed, on the export's thread.
+struct TChartFile
+{
+    THxChart* Chart;
+    QString FileName;
+    bool Own;
+    std::function<void()> Written;
+};
+
+// Writes one chart's file, here or through Writer.
+using TChartFileWriter = std::function<void(TChartFile File, TImageWriterPool& Writer)>;
 
 // What an export reads from the window.
 struct TExportSource
@@ -16,13 +31,12 @@ struct TExportSource
     QString Mode;
     QStringList Subs;
     QStringList Analytes;
-    // The chart of Analytes[Row] and Subs[Col].
-    std::function<THxChart*(int Row, int Col)> GetChart;
-    // Called after a chart's picture has been taken, so that its owner may let go of its pixels.
+    // The chart of Analytes[Row] and Subs[Col]; Own is set when it was made for the export alone.
+    std::function<THxChart*(int Row, int Col, bool& Own)> GetChart;
+    // Called once a chart's file no longer needs the chart, so that its owner may let go of it.
     std::function<void(int Row, int Col)> ChartWritten;
-    // Writes one chart's file, here or through Writer; it must take what it needs of the chart
-    // before it returns, since the chart may go right afterwards. Unset: the PNG writer.
-    std::function<void(THxChart& Chart, const QString& FileName, TImageWriterPool& Writer)> WriteFile;
+    // The writer of one chart's file; unset: the PNG writer.
+    TChartFileWriter WriteFile;
 };
 
 // Writes every chart as Dir/User/Subject/Analyte_Mode.png, subject by subject. Each file gets the
@@ -44,8 +58,7 @@ private:
     // Writes the charts of one subject; false when the user stopped the export.
     bool WriteSubject(int Col, const QString& Folder, TImageWriterPool& Writer);
     void WriteChart(int Row, int Col, const QString& Folder, TImageWriterPool& Writer);
-    // Draws the chart here, on the GUI thread where fonts live; the copy is encoded on a worker.
-    static void WritePng(THxChart& Chart, const QString& FileName, TImageWriterPool& Writer);
+    static void WritePng(TChartFile File, TImageWriterPool& Writer);
 
     TExportSource fSource;
     TExportProgress* fProgress;

@@ -33,6 +33,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -656,22 +657,26 @@ void TFeatures::ExportTo(const QString& Dir, TExportProgress* Progress, TExportC
         source.Analytes = *fAnalytes;
     }
     // The grid's cell of an exported chart; none (-1) for a chart the filter hides, which is drawn
-    // by the one stand-in chart.
+    // by the one stand-in chart and so is never the export's own.
     const auto cellOf = [this, shown](int row, int col) {
         return shown ? QPoint(col, row) : QPoint(fShown.ColOf(col), fShown.RowOf(row));
     };
-    // A grid chart that had not been made before is made only for its file and goes again at once;
-    // one the grid had already made (perhaps zoomed by the user) keeps its state but not its
-    // pictures.
-    bool madeForExport = false;
-    source.GetChart = [this, &madeForExport, cellOf, shown](int row, int col) {
+    // A grid chart that had not been made before is made only for its file and goes again once
+    // written; one the grid had already made (perhaps zoomed by the user) keeps its state but not
+    // its pictures.
+    QSet<qint64> own;
+    const auto key
+        = [](int row, int col) { return (static_cast<qint64>(row) << 32) | static_cast<quint32>(col); };
+    source.GetChart = [this, &own, key, cellOf, shown](int row, int col, bool& made) {
         const QPoint cell = cellOf(row, col);
-        madeForExport = cell.x() >= 0 && cell.y() >= 0 && Grid->PeekChart(cell.y(), cell.x()) == nullptr;
+        made = cell.x() >= 0 && cell.y() >= 0 && Grid->PeekChart(cell.y(), cell.x()) == nullptr;
+        if (made)
+            own.insert(key(row, col));
         return shown ? Grid->GetChart(row, col) : GetChart(row, col);
     };
-    source.ChartWritten = [this, &madeForExport, cellOf](int row, int col) {
+    source.ChartWritten = [this, &own, key, cellOf](int row, int col) {
         const QPoint cell = cellOf(row, col);
-        if (madeForExport)
+        if (own.remove(key(row, col)))
             Grid->DiscardIfHidden(cell.y(), cell.x());
         else
             Grid->ReleaseIfHidden(cell.y(), cell.x());

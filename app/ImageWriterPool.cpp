@@ -24,7 +24,7 @@ TImageWriterPool::~TImageWriterPool()
     WaitForAll();
 }
 
-void TImageWriterPool::Run(std::function<void()> Work)
+void TImageWriterPool::Run(std::function<void()> Work, std::function<void()> Done)
 {
     ThrowIfFailed();
     while (fPending.size() >= fMaxPending)
@@ -42,7 +42,7 @@ void TImageWriterPool::Run(std::function<void()> Work)
                 throw;
             }
         });
-    fPending.push_back({index, task->get_future()});
+    fPending.push_back({index, task->get_future(), std::move(Done)});
     fThreads.start([task] { (*task)(); });
 }
 
@@ -65,12 +65,16 @@ void TImageWriterPool::CompleteOldest()
     TJob job = std::move(fPending.front());
     fPending.pop_front();
     try {
-        job.Done.get();
+        job.Finished.get();
     } catch (...) {
         fFailure = std::current_exception();
+        if (job.Done)
+            job.Done();
         WaitForAll();
         throw;
     }
+    if (job.Done)
+        job.Done();
 }
 
 void TImageWriterPool::Finish()
@@ -83,8 +87,11 @@ void TImageWriterPool::Finish()
 
 void TImageWriterPool::WaitForAll() noexcept
 {
-    // Later pictures come after the failure being reported, so their own failures are dropped.
-    for (TJob& job : fPending)
-        job.Done.wait();
+    // Later files come after the failure being reported, so their own failures are dropped.
+    for (TJob& job : fPending) {
+        job.Finished.wait();
+        if (job.Done)
+            job.Done();
+    }
     fPending.clear();
 }

@@ -25,8 +25,9 @@ public:
 
     // Queues Work, which writes one file and raises on failure. Once a file has failed, raises
     // that failure instead of queueing; may also first wait for the oldest file and raise its
-    // failure.
-    void Run(std::function<void()> Work);
+    // failure. Done, when given, is called on the caller's thread once Work has ended (also when
+    // it failed or was skipped), from a later call of this pool or its destruction.
+    void Run(std::function<void()> Work, std::function<void()> Done = {});
     // Queues Picture for writing to FileName in the format its extension names.
     void Write(std::unique_ptr<TBitmap> Picture, const QString& FileName);
     // Raises the first failure if a file has failed already; returns at once otherwise.
@@ -38,7 +39,8 @@ private:
     struct TJob
     {
         int Index;
-        std::future<void> Done;
+        std::future<void> Finished;
+        std::function<void()> Done;
     };
 
     // Waits for the oldest picture; on its failure waits for the rest and raises the failure.

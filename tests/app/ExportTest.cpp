@@ -271,4 +271,29 @@ TEST_F(ExportTest, ChartsMadeForTheExportGoAgain)
     EXPECT_EQ(QImage(single), QImage(Path("out/U/S10/A10_M.png")));
 }
 
+// Charts made for the export alone are drawn on worker threads, charts the window had made on its
+// own thread: both give the same bytes.
+TEST_F(ExportTest, ChartsDrawnOnWorkersGiveTheSameFiles)
+{
+    auto study = Square(6, 5);
+    study.push_back({"U", "S00", "M", "A00", "r2", "1", 40, 9});
+    const auto exportTree = [&](bool madeBefore, const QString& out) {
+        TFeatures w;
+        w.ShowMatrix(MakeMatrix(study), {});
+        w.Legend->SetRowChecked(w.Legend->count() - 1, true);
+        w.SizeBar->setValue(150);
+        for (int row = 0; madeBefore && row < w.Grid->Rows(); ++row)
+            for (int col = 0; col < w.Grid->Cols(); ++col)
+                w.GetChart(row, col);
+        w.ExportTo(out);
+    };
+    exportTree(true, Path("here"));
+    exportTree(false, Path("workers"));
+    const QStringList files = Tree(Path("here"));
+    ASSERT_EQ(files.size(), 30);
+    EXPECT_EQ(Tree(Path("workers")), files);
+    for (const QString& file : files)
+        EXPECT_EQ(ReadAll(Path("workers/" + file)), ReadAll(Path("here/" + file))) << file.toStdString();
+}
+
 } // namespace
