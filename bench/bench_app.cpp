@@ -5,10 +5,17 @@
 //   - one size-bar step (grid rebuilt and refilled): at most 300 ms;
 //   - full export, charts per second on both cores: at least 5x R's base graphics and 40x
 //     matplotlib, each drawing and writing the same kind of chart (bench/peers/, run here);
+//   - full export, charts per second: at least 2x the same export with every chart drawn on the
+//     window's thread (as all charts were before; here because the window had made them all);
+//   - the whole `quiloviewer --export` process on a 500-chart study (20 subjects x 25 analytes, 3
+//     copies, 8 time points, the mean on): at least 10x faster than R base graphics drawing and
+//     writing 500 such charts in one Rscript process, measured side by side;
 //   - full export against encoding the same images alone: at most 1.2;
 //   - peak memory after scrolling through the whole grid: at most 1.5 GB;
 //   - one key press in a filter field narrowing the grid to a few charts, up to the narrowed grid
-//     laid out and painted: at most 100 ms (also given against a legend toggle).
+//     laid out and painted: at most 100 ms (also given against a legend toggle);
+//   - resident memory after a full export from the window: at most 1.5x the figure before it plus
+//     50 MB.
 // Run: build/app-rel/bin/bench_app (Release); --benchmark_filter picks some. The figures are kept
 // in docs/PERFORMANCE.md. The machine's other load shows in wall-clock figures, so the export is
 // also given in processor time, which does not depend on it.
@@ -24,6 +31,7 @@
 #include "platform/Bitmap.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
@@ -38,6 +46,7 @@
 #include <map>
 #include <optional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +93,18 @@ double PeakMegabytes()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The resident size of the process now, from the kernel's count of its pages.
+double ResidentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1
+        ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+        : 0;
 }
 
 // A viewer window as a user has it: full size, shown, with the study open.
@@ -276,6 +297,109 @@ void BM_FullExport(benchmark::State& state)
 }
 BENCHMARK(BM_FullExport)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The reference for the export's rate: the same export once every chart has been made by the
+// window (as when the user scrolled through the grid), so that every chart is drawn on this thread.
+void BM_FullExportDrawnHere(benchmark::State& state)
+{
+    auto w = OpenWindow(Study(FullStudy));
+    for (int col = 0; col < w->Grid->Cols(); ++col)
+        for (int row = 0; row < w->Grid->Rows(); ++row)
+            w->GetChart(row, col);
+    double wall = 0;
+    for (auto _ : state) {
+        QTemporaryDir out;
+        wall += Seconds([&] { w->ExportTo(out.path()); });
+    }
+    Figures()["export drawn here charts/s"] = FullCharts * static_cast<double>(state.iterations()) / wall;
+}
+BENCHMARK(BM_FullExportDrawnHere)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Processor time of the children this process has waited for.
+double ChildSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs a program to its end; its wall-clock and processor seconds, or nothing when it failed.
+std::optional<std::pair<double, double>> TimeProcess(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpuStart = ChildSeconds();
+    bool ok = false;
+    const double wall = Seconds([&] {
+        process.start(program, args);
+        ok = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    });
+    if (!ok)
+        return std::nullopt;
+    return std::make_pair(wall, ChildSeconds() - cpuStart);
+}
+
+// The whole export process on the 500-chart study against R drawing and writing 500 charts in one
+// process, alternately, so that both see the same load.
+void BM_WholeProcessAgainstR(benchmark::State& state)
+{
+    const QString rscript = QStandardPaths::findExecutable(QStringLiteral("Rscript"));
+    if (rscript.isEmpty()) {
+        state.SkipWithError("Rscript is not installed (apt-get install r-base-core)");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString study = dir.filePath(QStringLiteral("study500.fmat"));
+    Study(TStudyShape {1, 20, 1, 25, 3, 8, 7})->SaveToFile(study);
+    double oursWall = 0, oursCpu = 0, rWall = 0, rCpu = 0;
+    for (auto _ : state) {
+        QTemporaryDir ours, r;
+        const auto a = TimeProcess(QStringLiteral(QV_BIN_DIR "/quiloviewer"),
+            {QStringLiteral("--export"), ours.path(), QStringLiteral("--mean"), study});
+        const auto b = TimeProcess(rscript,
+            {QStringLiteral(QV_SOURCE_DIR "/bench/peers/chart_r.R"), QStringLiteral("500"), r.path()});
+        if (!a || !b) {
+            state.SkipWithError("a process failed");
+            return;
+        }
+        oursWall += a->first;
+        oursCpu += a->second;
+        rWall += b->first;
+        rCpu += b->second;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["quiloviewer s"] = oursWall / n;
+    state.counters["R s"] = rWall / n;
+    Figures()["process ours s"] = oursWall / n;
+    Figures()["process R s"] = rWall / n;
+    Figures()["process ours cpu s"] = oursCpu / n;
+    Figures()["process R cpu s"] = rCpu / n;
+}
+BENCHMARK(BM_WholeProcessAgainstR)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+// Resident memory before and after exporting every chart of the study from the window, with the
+// screenful of charts made and painted as a user sees it.
+void BM_ExportGivesMemoryBack(benchmark::State& state)
+{
+    auto w = OpenWindow(Study(FullStudy));
+    PaintScreen(*w);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        const double before = ResidentMegabytes();
+        QTemporaryDir out;
+        w->ExportTo(out.path());
+        QApplication::processEvents();
+        const double after = ResidentMegabytes();
+        Figures()["export rss before MB"] = before;
+        Figures()["export rss after MB"] = after;
+        state.counters["before MB"] = before;
+        state.counters["after MB"] = after;
+        state.counters["charts made"] = w->Grid->MadeCount();
+    }
+}
+BENCHMARK(BM_ExportGivesMemoryBack)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 // The same 1000 charts exported in full, and their pictures (drawn beforehand) only encoded and
 // written by the same worker pool.
 void BM_ExportAgainstEncoding(benchmark::State& state)
@@ -397,10 +521,27 @@ void ReportGoals()
         Check("filter key press to narrowed grid, ms", f.at("filter ms"), "<=", 100);
     if (has("filter/toggle"))
         std::printf("  %-44s %10.3f\n", "filter key press / legend toggle", f.at("filter/toggle"));
+    if (has("export rss after MB")) {
+        const double before = f.at("export rss before MB");
+        std::printf("  resident memory before the export: %.0f MB\n", before);
+        Check("resident memory after the export, MB", f.at("export rss after MB"), "<=", 1.5 * before + 50);
+    }
     if (has("export/encode"))
         Check("export / encoding alone (wall clock)", f.at("export/encode"), "<=", 1.2);
     if (has("export/encode cpu"))
         Check("export / encoding alone (processor time)", f.at("export/encode cpu"), "<=", 1.2);
+    if (has("process R s")) {
+        std::printf("  whole process, 500 charts: quiloviewer %.3f s (%.3f s processor), R %.3f s (%.3f s "
+                    "processor)\n",
+            f.at("process ours s"), f.at("process ours cpu s"), f.at("process R s"), f.at("process R cpu s"));
+        Check("whole process, R / quiloviewer (wall clock)", f.at("process R s") / f.at("process ours s"),
+            ">=", 10);
+        Check("whole process, R / quiloviewer (processor)",
+            f.at("process R cpu s") / f.at("process ours cpu s"), ">=", 10);
+    }
+    if (has("export charts/s") && has("export drawn here charts/s"))
+        Check("export / drawn on the window's thread (charts/s)",
+            f.at("export charts/s") / f.at("export drawn here charts/s"), ">=", 2);
     if (!has("export charts/s"))
         return;
     const double wall = f.at("export charts/s");
