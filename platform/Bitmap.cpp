@@ -90,11 +90,17 @@ QImage ToIndexed(const QImage& image)
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         uchar* out = indexed.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const int i = palette.IndexOf(line[x]);
+        // Charts are mostly runs of one colour: each run is looked up once and filled at once.
+        for (int x = 0; x < w;) {
+            const QRgb c = line[x];
+            const int i = palette.IndexOf(c);
             if (i < 0)
                 return QImage();
-            out[x] = static_cast<uchar>(i);
+            int end = x + 1;
+            while (end < w && line[end] == c)
+                ++end;
+            std::memset(out + x, i, static_cast<std::size_t>(end - x));
+            x = end;
         }
     }
     indexed.setColorTable(palette.Colours);
