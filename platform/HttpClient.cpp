@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +22,7 @@ enum class TEnding {
     TimedOut,
     Cancelled,
     SinkFailed,
+    TooLarge,
 };
 
 QString CharsetOf(const QByteArray& ContentType)
@@ -90,29 +92,29 @@ void THttpClient::Abort()
             Qt::QueuedConnection);
 }
 
-QString THttpClient::Get(const QString& Url)
+QString THttpClient::Get(const QString& Url, qint64 MaxBytes)
 {
-    const TResponse response = Perform(Url, {}, {}, {});
+    const TResponse response = Perform(Url, MaxBytes, {}, {}, {});
     return Decode(response.Body, response.ContentType);
 }
 
-QByteArray THttpClient::GetBytes(const QString& Url)
+QByteArray THttpClient::GetBytes(const QString& Url, qint64 MaxBytes, const TCancelCheck& Cancelled)
 {
-    return Perform(Url, {}, {}, {}).Body;
+    return Perform(Url, MaxBytes, {}, {}, Cancelled).Body;
 }
 
-void THttpClient::GetToFile(
-    const QString& Url, QIODevice& File, const TProgress& OnProgress, const TCancelCheck& Cancelled)
+void THttpClient::GetToFile(const QString& Url, QIODevice& File, qint64 MaxBytes, const TProgress& OnProgress,
+    const TCancelCheck& Cancelled)
 {
     const auto write = [&File](const QByteArray& Chunk) {
         if (File.write(Chunk) != Chunk.size())
             throw EHttpError(File.errorString().toStdString());
     };
-    Perform(Url, write, OnProgress, Cancelled);
+    Perform(Url, MaxBytes, write, OnProgress, Cancelled);
 }
 
-THttpClient::TResponse THttpClient::Perform(
-    const QString& Url, const TSink& Sink, const TProgress& OnProgress, const TCancelCheck& Cancelled)
+THttpClient::TResponse THttpClient::Perform(const QString& Url, qint64 MaxBytes, const TSink& Sink,
+    const TProgress& OnProgress, const TCancelCheck& Cancelled)
 {
     if (fAborted)
         throw EHttpCancelled("Transfer aborted");
@@ -145,23 +147,30 @@ THttpClient::TResponse THttpClient::Perform(
     });
 
     TResponse response;
-    const auto take = [&] {
-        if (!reply->isOpen())
+    qint64 received = 0;
+    const auto takeChunk = [&](const QByteArray& Chunk) {
+        received += Chunk.size();
+        if (received > MaxBytes) {
+            finish(TEnding::TooLarge);
             return;
-        const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty() || ending != TEnding::Finished)
-            return;
+        }
         if (!Sink) {
-            response.Body += chunk;
+            response.Body += Chunk;
             return;
         }
         // An exception must not travel through the event loop: remember it and stop the transfer.
         try {
-            Sink(chunk);
+            Sink(Chunk);
         } catch (const std::exception& e) {
             sinkError = QString::fromStdString(e.what());
             finish(TEnding::SinkFailed);
         }
+    };
+    // Never more than one byte past the cap is taken from the reply, so a body of any length costs
+    // at most the cap.
+    const auto take = [&] {
+        while (reply->isOpen() && ending == TEnding::Finished && reply->bytesAvailable() > 0)
+            takeChunk(reply->read(std::min(reply->bytesAvailable(), MaxBytes - received + 1)));
     };
 
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
@@ -171,7 +180,12 @@ THttpClient::TResponse THttpClient::Perform(
             if (OnProgress && ending == TEnding::Finished)
                 OnProgress(Received, Total);
         });
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &stall, qOverload<>(&QTimer::start));
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        stall.start();
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > MaxBytes)
+            finish(TEnding::TooLarge);
+    });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     if (!reply->isFinished()) {
@@ -192,6 +206,9 @@ THttpClient::TResponse THttpClient::Perform(
         throw EHttpError(QStringLiteral("Connection timed out: %1").arg(Url).toStdString());
     case TEnding::SinkFailed:
         throw EHttpError(sinkError.toStdString());
+    case TEnding::TooLarge:
+        throw EHttpError(
+            QStringLiteral("Response larger than %1 bytes: %2").arg(MaxBytes).arg(Url).toStdString());
     case TEnding::Finished:
         break;
     }
@@ -200,6 +217,16 @@ THttpClient::TResponse THttpClient::Perform(
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300)
         throw EHttpError(QStringLiteral("HTTP status %1 for %2").arg(status).arg(Url).toStdString());
+    // A connection closed before the announced length arrived is a broken transfer, not a short
+    // body. (A compressed body is announced by its compressed length, so it cannot be compared.)
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (length.isValid() && (encoding.isEmpty() || encoding == "identity") && received != length.toLongLong())
+        throw EHttpError(QStringLiteral("Transfer ended early: %1 of %2 bytes from %3")
+                             .arg(received)
+                             .arg(length.toLongLong())
+                             .arg(Url)
+                             .toStdString());
     response.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     return response;
 }

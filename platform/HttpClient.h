@@ -43,11 +43,15 @@ public:
     THttpClient(const THttpClient&) = delete;
     THttpClient& operator=(const THttpClient&) = delete;
 
+    // Every body is read up to MaxBytes: a longer one (announced or sent) aborts the transfer with
+    // EHttpError, so a hostile or broken server cannot fill the memory or the disk.
+
     // The body decoded with the charset the server names, UTF-8 when it names none.
-    QString Get(const QString& Url);
-    QByteArray GetBytes(const QString& Url);
-    // Writes the body into File as it arrives. Cancelled is polled while the transfer runs.
-    void GetToFile(const QString& Url, QIODevice& File, const TProgress& OnProgress = {},
+    QString Get(const QString& Url, qint64 MaxBytes);
+    // Cancelled, when given, is polled while the transfer runs.
+    QByteArray GetBytes(const QString& Url, qint64 MaxBytes, const TCancelCheck& Cancelled = {});
+    // Writes the body into File as it arrives.
+    void GetToFile(const QString& Url, QIODevice& File, qint64 MaxBytes, const TProgress& OnProgress = {},
         const TCancelCheck& Cancelled = {});
 
     // Ends the running transfer (it raises EHttpCancelled) and makes every later one fail at once.
@@ -67,8 +71,8 @@ private:
         QByteArray Body; // empty when a sink took the data
         QByteArray ContentType;
     };
-    TResponse Perform(
-        const QString& Url, const TSink& Sink, const TProgress& OnProgress, const TCancelCheck& Cancelled);
+    TResponse Perform(const QString& Url, qint64 MaxBytes, const TSink& Sink, const TProgress& OnProgress,
+        const TCancelCheck& Cancelled);
 
     std::unique_ptr<QNetworkAccessManager> fManager;
     // Lives on the client's thread; Abort() posts the abort of the running reply to it.

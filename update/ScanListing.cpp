@@ -48,7 +48,7 @@ void FetchNotes(THttpClient& Http, const QStringList& Links)
             continue;
         }
         try {
-            state.NotesText = Http.Get(state.NotesURL);
+            state.NotesText = Http.Get(state.NotesURL, maxNotesBytes);
         } catch (const EHttpCancelled&) {
             throw;
         } catch (const EHttpError&) {
@@ -93,7 +93,7 @@ void ScanListing(THttpClient& Http)
 {
     TUpdateState& state = UpdateModule();
     state.SetupURL.clear();
-    const QString listing = Http.Get(state.ListingURL());
+    const QString listing = Http.Get(state.ListingURL(), maxListingBytes);
     if (listing.isEmpty())
         return;
 

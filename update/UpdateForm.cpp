@@ -130,6 +130,14 @@ void TUpdateForm::YesBtnClick()
         return;
     state.UpdateRunning = true;
 
+    // An installer that could not be checked is not worth fetching.
+    const QString keyProblem = UpdateKeyProblem();
+    if (!keyProblem.isEmpty()) {
+        DialogService().ShowMessage(QStringLiteral("The update cannot be installed: ") + keyProblem);
+        done(mrCancel);
+        return;
+    }
+
     THttpClient http;
     const QString folder = SetupFolder();
     const QString target = folder + '/' + state.SetupName;
@@ -141,37 +149,59 @@ void TUpdateForm::YesBtnClick()
         Terminate();
         return;
     }
-    const bool complete = DownloadInto(http, file);
-    file.close();
-    if (!complete) {
-        QFile::remove(target);
+    switch (DownloadVerified(http, file)) {
+    case TDownload::Cancelled:
+        // The user has declined: nothing is left behind and nothing more is said.
+        Discard(file);
         done(mrCancel);
         return;
-    }
-    // Only a file signed with the configured key is started; anything else is removed.
-    if (!SignatureVerified(http, target)) {
-        QFile::remove(target);
+    case TDownload::Unverified:
+        // Only a file signed with the configured key is started; anything else is removed.
+        Discard(file);
         DialogService().ShowMessage(QStringLiteral("The update could not be verified"));
         done(mrCancel);
         return;
+    case TDownload::Verified:
+        break;
     }
-    ShellOpen(target);
+    if (!ShellOpen(target)) {
+        DialogService().ShowMessage(
+            QStringLiteral("No program could open the update. The verified installer is %1").arg(target));
+        done(mrCancel);
+        return;
+    }
     Terminate();
+}
+
+QString TUpdateForm::UpdateKeyProblem()
+{
+    const QString key = ConfiguredUpdateKey();
+    if (key.isEmpty())
+        return QStringLiteral("no update key is configured");
+    if (!IsUsablePublicKey(key))
+        return QStringLiteral("the configured update key is not a valid key");
+    return {};
 }
 
 bool TUpdateForm::CreateSetupFile(const QString& Folder, QFile& File)
 {
     if (File.exists())
         File.remove(); // a file that cannot be removed makes the creation below fail
-    if (!QFileInfo(Folder).isDir() && !QDir().mkdir(Folder))
-        return false;
+    fCreatedFolder.clear();
+    if (!QFileInfo(Folder).isDir()) {
+        if (!QDir().mkdir(Folder))
+            return false;
+        fCreatedFolder = Folder;
+    }
     CancelBtn->setEnabled(true);
     return File.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
-// Returns false when the user cancelled; raises when the transfer fails.
-bool TUpdateForm::DownloadInto(THttpClient& Http, QFile& File)
+// Fetches the installer into File and then its signature, both stopped by Cancel, "No" or the
+// close box. A failed transfer raises after removing what it wrote and stopping the progress bar.
+TUpdateForm::TDownload TUpdateForm::DownloadVerified(THttpClient& Http, QFile& File)
 {
+    const TUpdateState& state = UpdateModule();
     const auto progress = [this](qint64 Received, qint64 Total) {
         if (Total > 0) {
             ProgressBar1->setRange(0, progressMax);
@@ -180,36 +210,55 @@ bool TUpdateForm::DownloadInto(THttpClient& Http, QFile& File)
             ProgressBar1->setRange(0, 0);
         }
     };
+    const auto cancelled = [this] { return CancelDownload; };
+    QByteArray signature;
     fDownloading = true;
     try {
-        Http.GetToFile(UpdateModule().SetupURL, File, progress, [this] { return CancelDownload; });
+        Http.GetToFile(state.SetupURL, File, state.MaxSetupBytes, progress, cancelled);
+        if (!File.flush())
+            throw std::runtime_error(QStringLiteral("Cannot write file %1: %2")
+                                         .arg(File.fileName(), File.errorString())
+                                         .toStdString());
+        File.close();
+        signature = FetchSignature(Http);
     } catch (const EHttpCancelled&) {
         fDownloading = false;
-        return false;
+        return TDownload::Cancelled;
     } catch (...) {
         fDownloading = false;
+        Discard(File);
         throw;
     }
     fDownloading = false;
     ProgressBar1->setRange(0, progressMax);
     ProgressBar1->setValue(progressMax);
-    return true;
+    const bool valid = !signature.isEmpty()
+        && VerifySetupSignature(File.fileName(), state.SetupName, signature, ConfiguredUpdateKey());
+    return valid ? TDownload::Verified : TDownload::Unverified;
 }
 
-bool TUpdateForm::SignatureVerified(THttpClient& Http, const QString& Target)
+// The detached signature, or nothing when the server has none to give: no signature is as good as
+// a wrong one.
+QByteArray TUpdateForm::FetchSignature(THttpClient& Http)
 {
-    const QString key = ConfiguredUpdateKey();
-    if (key.isEmpty())
-        return false;
-    QByteArray signature;
     try {
-        signature = Http.GetBytes(UpdateModule().SetupURL + QStringLiteral(".sig"));
+        return Http.GetBytes(UpdateModule().SetupURL + QStringLiteral(".sig"), maxSignatureBytes,
+            [this] { return CancelDownload; });
     } catch (const EHttpCancelled&) {
         throw;
     } catch (const EHttpError&) {
-        return false; // no signature is as good as a wrong one
+        return {};
     }
-    return VerifySetupSignature(Target, signature, key);
+}
+
+void TUpdateForm::Discard(QFile& File)
+{
+    File.close();
+    File.remove();
+    if (!fCreatedFolder.isEmpty())
+        QDir().rmdir(fCreatedFolder); // only when nothing else is in it
+    ProgressBar1->setRange(0, progressMax);
+    ProgressBar1->setValue(0);
 }
 
 void TUpdateForm::Terminate()

@@ -47,13 +47,24 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    enum class TDownload {
+        Verified,
+        Unverified,
+        Cancelled,
+    };
+
     void CreateControls();
+    // Why no installer can be checked, or empty when the configured key is usable.
+    static QString UpdateKeyProblem();
     bool CreateSetupFile(const QString& Folder, QFile& File);
-    bool DownloadInto(THttpClient& Http, QFile& File);
-    bool SignatureVerified(THttpClient& Http, const QString& Target);
+    TDownload DownloadVerified(THttpClient& Http, QFile& File);
+    QByteArray FetchSignature(THttpClient& Http);
+    // Removes the partial or refused installer (and the folder made for it) and resets the bar.
+    void Discard(QFile& File);
     void Terminate();
 
     bool fDownloading = false;
+    QString fCreatedFolder; // the setup folder when this dialog made it
 };
 
 // $HOME, else $TMPDIR, + "/setup"; raises "Cannot find TEMP directory" when both are empty.

@@ -30,3 +30,8 @@ QString ConfiguredUpdateKey()
 {
     return Setting("QUILOVIEWER_UPDATE_KEY", QV_UPDATE_PUBLIC_KEY).trimmed();
 }
+
+qint64 ConfiguredMaxSetupBytes()
+{
+    return qint64(QV_UPDATE_MAX_SETUP_MB) << 20;
+}

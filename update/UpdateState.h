@@ -4,6 +4,14 @@
 
 class TUpdateForm;
 
+// Size caps of the bodies the update reads from its server; a longer body fails like a broken
+// transfer.
+constexpr qint64 maxListingBytes = qint64(4) << 20;
+constexpr qint64 maxNotesBytes = qint64(4) << 20;
+constexpr qint64 maxSignatureBytes = qint64(4) << 10;
+// The build's cap for the installer (QV_UPDATE_MAX_SETUP_MB, 512 MiB unless set).
+qint64 ConfiguredMaxSetupBytes();
+
 // The update module's process-wide state. The worker writes the scan results; the GUI thread reads
 // them only after the worker has handed over to it, which orders the writes before the reads.
 struct TUpdateState
@@ -19,6 +27,7 @@ struct TUpdateState
     bool SilentCheck = true; // while set, a check that finds nothing says nothing
     bool UpdateRunning = false; // set by the first "Yes", never cleared
     TUpdateForm* UpdateForm = nullptr; // the open update dialog, if any
+    qint64 MaxSetupBytes = ConfiguredMaxSetupBytes();
 
     QString ListingURL() const { return BaseURL + '/' + ProductFolder + '/' + PlatformFolder + '/'; }
 };

@@ -21,6 +21,7 @@ void THxErrorSeries::AddLYE(const QString& Lab, float Y, float E, bool Categorie
         throw std::logic_error("An error series needs a chart for its categories");
     const int n = FCount;
     const std::size_t k = static_cast<std::size_t>(n);
+    const bool followedLabels = fXFollowsLabels;
     AddY(Y);
     if (n >= static_cast<int>(fErrorMax.size())) {
         fErrorMax.resize(k + GrowthStep);
@@ -31,7 +32,7 @@ void THxErrorSeries::AddLYE(const QString& Lab, float Y, float E, bool Categorie
     if (n >= static_cast<int>(fXLabels.size()))
         fXLabels.resize(k + GrowthStep);
     fXLabels[k] = Lab;
-    fChart->AddCategoryOfPoint(Lab, CategoriesSorted, this, n);
+    RegisterCategory(Lab, CategoriesSorted, followedLabels);
     const float lo = static_cast<float>(static_cast<double>(Y) - fErrorMin[k]);
     const float hi = static_cast<float>(static_cast<double>(Y) + fErrorMax[k]);
     if (n == 0) {
@@ -41,6 +42,21 @@ void THxErrorSeries::AddLYE(const QString& Lab, float Y, float E, bool Categorie
         MinYVal = std::min(MinYVal, lo);
         MaxYVal = std::max(MaxYVal, hi);
     }
+}
+
+// Makes Lab a category and gives every point of the chart the index of its label. Placing only the
+// new point is enough when the category list keeps its order and every other point already sits at
+// its label's index; otherwise (a new or moved category, or a series of the chart with hand-set or
+// unlabelled x values) every point of the chart is re-indexed.
+void THxErrorSeries::RegisterCategory(const QString& Lab, bool CategoriesSorted, bool FollowedLabels)
+{
+    const auto follows = [this](const THxSeries* s) { return s == this || s->fXFollowsLabels; };
+    if (FollowedLabels && std::all_of(fChart->Series.begin(), fChart->Series.end(), follows))
+        fChart->AddCategoryOfPoint(Lab, CategoriesSorted, this, FCount - 1);
+    else
+        fChart->AddCategory(Lab, CategoriesSorted);
+    for (THxSeries* s : fChart->Series)
+        s->fXFollowsLabels = true;
 }
 
 // One stroke colour, the series colour, serves for all error bars of the series.

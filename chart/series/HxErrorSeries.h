@@ -15,4 +15,7 @@ public:
     // Appends the point (category of Lab, Y) with an error bar of E below and above.
     void AddLYE(const QString& Lab, float Y, float E, bool CategoriesSorted);
     void Paint() override;
+
+private:
+    void RegisterCategory(const QString& Lab, bool CategoriesSorted, bool FollowedLabels);
 };

@@ -22,6 +22,13 @@ std::size_t Index(int i)
     return static_cast<std::size_t>(i);
 }
 
+// Single-entry access outside an array is refused with the same error.
+void RequireIndex(int i, std::size_t length)
+{
+    if (i < 0 || Index(i) >= length)
+        throw std::out_of_range("Range check error");
+}
+
 } // namespace
 
 THxSeries::THxSeries(THxChart* aChart)
@@ -48,6 +55,8 @@ void THxSeries::ResizePointArrays(int length)
 
 void THxSeries::SetCount(int Value)
 {
+    if (Value > FCount)
+        fXFollowsLabels = false;
     FCount = Value;
     ResizePointArrays(Value);
 }
@@ -70,6 +79,7 @@ void THxSeries::AddXY(float X, float Y, TAlphaColor aColor)
         MaxYVal = std::max(MaxYVal, Y);
     }
     ++FCount;
+    fXFollowsLabels = false;
 }
 
 void THxSeries::AddXY(float X, float Y)
@@ -103,6 +113,7 @@ void THxSeries::AddXY(std::span<const float> X, std::span<const float> Y, int Si
     SetCount(std::max(Size, 0));
     if (Size <= 0)
         return;
+    fXFollowsLabels = false;
     const std::size_t n = Index(Size);
     std::copy_n(X.begin(), n, fXValues.begin());
     std::copy_n(Y.begin(), n, fYValues.begin());
@@ -177,6 +188,7 @@ void THxSeries::SetXValue(int i, float Value)
     if (i < 0 || i > FCount - 1)
         return;
     fXValues[Index(i)] = Value;
+    fXFollowsLabels = false;
     MinXVal = std::min(MinXVal, Value);
     MaxXVal = std::max(MaxXVal, Value);
 }
@@ -199,6 +211,8 @@ TAlphaColor THxSeries::GetColors(int i) const
 
 void THxSeries::SetColors(int i, TAlphaColor Value)
 {
+    if (i < 0)
+        throw std::out_of_range("Range check error");
     if (i >= static_cast<int>(fColors.size()))
         fColors.resize(Index(i + GrowthStep));
     fColors[Index(i)] = Value;
@@ -215,6 +229,7 @@ void THxSeries::AddColors(std::span<const TAlphaColor> aColors, int Size)
 {
     if (Size != FCount || FCount == 0)
         return;
+    RequireLength(aColors, Index(FCount));
     std::copy_n(aColors.begin(), Index(FCount), fColors.begin());
 }
 
@@ -238,11 +253,13 @@ void THxSeries::PopColors()
 
 void* THxSeries::GetObjects(int i) const
 {
+    RequireIndex(i, fObjects.size());
     return fObjects[Index(i)];
 }
 
 void THxSeries::SetObjects(int i, void* Value)
 {
+    RequireIndex(i, fObjects.size());
     fObjects[Index(i)] = Value;
 }
 

@@ -31,6 +31,9 @@ public:
     float MaxXVal = 0;
     float MinYVal = 0;
     float MaxYVal = 0;
+    // Whether every point's x is still the index of its label among the chart's categories, as
+    // the last re-index of the chart left it; any other change of an x value clears it.
+    bool fXFollowsLabels = true;
 
     int Count() const { return FCount; }
     int Highlighted() const { return fHighlighted; }
@@ -55,11 +58,15 @@ public:
     void SetXValue(int i, float Value);
     void SetYValue(int i, float Value);
     TAlphaColor GetColors(int i) const;
+    // Grows the colour array as needed; a negative index raises "Range check error".
     void SetColors(int i, TAlphaColor Value);
+    // Copies the first Count() colours when Size is the point count; raises "Range check error"
+    // when aColors is shorter than that.
     void AddColors(std::span<const TAlphaColor> aColors, int Size);
     void AddColors(const TColorVector& aColors);
     void PushColors();
     void PopColors();
+    // An index outside the object array raises "Range check error".
     void* GetObjects(int i) const;
     void SetObjects(int i, void* Value);
     void SetHighlighted(int Value);

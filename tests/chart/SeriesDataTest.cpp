@@ -4,6 +4,7 @@
 #include "chart/series/HxErrorSeries.h"
 #include "chart/series/HxPointSeries.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(SeriesDataTest, NewSeriesJoinsItsChart)
@@ -169,4 +170,86 @@ TEST(SeriesDataTest, ErrorPointsWithLabels)
 
     THxErrorSeries orphan(nullptr);
     EXPECT_THROW(orphan.AddLYE("x", 1, 1, true), std::logic_error);
+}
+
+TEST(SeriesDataTest, SingleEntryAndColourArrayAccessIsRangeChecked)
+{
+    THxPointSeries s(nullptr);
+    for (int i = 0; i < 3; ++i)
+        s.AddXY(static_cast<float>(i), 0);
+    const std::vector<TAlphaColor> shortColours = {1, 2};
+    int tag = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> refused = {
+        {"AddColors with a short array", [&] { s.AddColors(shortColours, 3); }},
+        {"SetColors at -1", [&] { s.SetColors(-1, 1); }},
+        {"GetObjects at -1", [&] { s.GetObjects(-1); }},
+        {"GetObjects past the array", [&] { s.GetObjects(static_cast<int>(s.fObjects.size())); }},
+        {"SetObjects at -1", [&] { s.SetObjects(-1, &tag); }},
+        {"SetObjects past the array", [&] { s.SetObjects(1000, &tag); }},
+    };
+    for (const auto& [name, call] : refused) {
+        SCOPED_TRACE(name);
+        try {
+            call();
+            ADD_FAILURE() << "no error raised";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "Range check error");
+        }
+    }
+    // Nothing was changed by the refused calls; the valid ones still work.
+    EXPECT_EQ(s.GetColors(0), s.Color());
+    s.SetObjects(2, &tag);
+    EXPECT_EQ(s.GetObjects(2), &tag);
+    EXPECT_EQ(s.GetObjects(0), nullptr);
+    s.AddColors(std::vector<TAlphaColor> {1, 2, 3, 4}, 3); // a longer array is fine
+    EXPECT_EQ(s.GetColors(2), 3u);
+    s.AddColors(shortColours, 2); // another size than the point count: nothing, nothing read
+    EXPECT_EQ(s.GetColors(1), 2u);
+}
+
+// After every labelled append, each point of every series of the chart sits at the index of its
+// label among the categories (-1 for a point without one), whatever filled the other series.
+TEST(SeriesDataTest, LabelledAppendReindexesEveryOtherSeriesLikeAFullReindex)
+{
+    const auto expectIndexed = [](const THxChart& chart) {
+        for (const THxSeries* s : chart.Series)
+            for (int i = 0; i < s->Count(); ++i)
+                EXPECT_EQ(s->GetXValue(i), static_cast<float>(chart.Categories.IndexOf(s->XLabel(i))))
+                    << "series " << chart.Series.IndexOf(s) << " point " << i;
+    };
+    struct Case
+    {
+        const char* Name;
+        std::function<void(THxChart&, THxErrorSeries&)> Disturb;
+    };
+    const std::vector<Case> cases = {
+        {"only labelled series", [](THxChart&, THxErrorSeries&) {}},
+        {"an unlabelled point series",
+            [](THxChart& c, THxErrorSeries&) { (new THxPointSeries(&c))->AddXY(5, 1); }},
+        {"a hand-set x value", [](THxChart&, THxErrorSeries& s) { s.SetXValue(0, 7); }},
+        {"unlabelled appends to a labelled series", [](THxChart&, THxErrorSeries& s) { s.AddY(3); }},
+        {"a whole-array fill",
+            [](THxChart& c, THxErrorSeries&) {
+                const std::vector<float> x = {10, 11}, y = {1, 2};
+                (new THxAreaSeries(&c))->AddXY(std::span<const float>(x), std::span<const float>(y));
+            }},
+        {"categories registered beforehand", [](THxChart& c, THxErrorSeries&) { c.AddCategory("C", true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THxChart chart;
+        auto* s = new THxErrorSeries(&chart);
+        auto* t = new THxErrorSeries(&chart);
+        s->AddLYE("B", 1, 0, true);
+        s->AddLYE("A", 2, 0, true);
+        t->AddLYE("B", 3, 0, true);
+        c.Disturb(chart, *s);
+        // Labels that are categories already take the quick path when it gives the same result.
+        t->AddLYE("A", 4, 0, true);
+        expectIndexed(chart);
+        s->AddLYE("B", 5, 0, false);
+        expectIndexed(chart);
+        t->AddLYE("0", 6, 0, true); // a new first category moves every labelled point
+        expectIndexed(chart);
+    }
 }

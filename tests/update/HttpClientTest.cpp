@@ -7,8 +7,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace {
+
+constexpr qint64 cap = 1 << 20;
 
 class HttpClientTest : public testing::Test
 {
@@ -30,14 +33,14 @@ TEST_F(HttpClientTest, GetsTextBytesAndFiles)
     server->AddFile("notes.txt", "Fixed the \xc3\xa4 bug\n");
     server->AddFile("big.bin", QByteArray(300000, 'b'));
     THttpClient http;
-    EXPECT_EQ(http.Get(server->BaseURL() + "/notes.txt"), QString::fromUtf8("Fixed the \xc3\xa4 bug\n"));
-    EXPECT_EQ(http.GetBytes(server->BaseURL() + "/notes.txt").size(), 17);
+    EXPECT_EQ(http.Get(server->BaseURL() + "/notes.txt", cap), QString::fromUtf8("Fixed the \xc3\xa4 bug\n"));
+    EXPECT_EQ(http.GetBytes(server->BaseURL() + "/notes.txt", cap).size(), 17);
 
     QBuffer file;
     file.open(QIODevice::WriteOnly);
     qint64 lastReceived = 0;
     qint64 lastTotal = 0;
-    http.GetToFile(server->BaseURL() + "/big.bin", file, [&](qint64 Received, qint64 Total) {
+    http.GetToFile(server->BaseURL() + "/big.bin", file, cap, [&](qint64 Received, qint64 Total) {
         lastReceived = Received;
         lastTotal = Total;
     });
@@ -55,15 +58,17 @@ TEST_F(HttpClientTest, RaisesOnFailures)
             .arg(target.BaseURL())
             .toLatin1());
     const TCannedServer serverError("HTTP/1.0 500 Oops\r\nContent-Length: 2\r\n\r\nno");
+    const TCannedServer cutShort("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly part of it");
     const QString urls[] = {
         server->BaseURL() + "/missing.txt",
         QStringLiteral("http://127.0.0.1:%1/").arg(FreePort()),
         elsewhere.BaseURL() + "/listing/",
         serverError.BaseURL() + "/",
+        cutShort.BaseURL() + "/",
     };
     for (const QString& url : urls) {
         THttpClient http;
-        EXPECT_THROW(http.Get(url), EHttpError) << url.toStdString();
+        EXPECT_THROW(http.Get(url, cap), EHttpError) << url.toStdString();
     }
 }
 
@@ -72,7 +77,7 @@ TEST_F(HttpClientTest, FollowsRedirectsOnTheSameServer)
     server->AddFile("folder/inside.txt", "inside");
     THttpClient http;
     // http.server redirects a folder without its trailing slash to the folder with it.
-    EXPECT_TRUE(http.Get(server->BaseURL() + "/folder").contains("inside.txt"));
+    EXPECT_TRUE(http.Get(server->BaseURL() + "/folder", cap).contains("inside.txt"));
 }
 
 TEST_F(HttpClientTest, StalledServerTimesOut)
@@ -82,7 +87,7 @@ TEST_F(HttpClientTest, StalledServerTimesOut)
     http.SetTimeout(300);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(http.Get(silent.BaseURL() + "/"), EHttpError);
+    EXPECT_THROW(http.Get(silent.BaseURL() + "/", cap), EHttpError);
     EXPECT_LT(clock.elapsed(), 10000);
 }
 
@@ -94,11 +99,11 @@ TEST_F(HttpClientTest, CancelCheckStopsTheTransferButNotTheClient)
     file.open(QIODevice::WriteOnly);
     int polls = 0;
     EXPECT_THROW(
-        http.GetToFile(silent.BaseURL() + "/", file, {}, [&] { return ++polls > 3; }), EHttpCancelled);
+        http.GetToFile(silent.BaseURL() + "/", file, cap, {}, [&] { return ++polls > 3; }), EHttpCancelled);
     EXPECT_TRUE(file.data().isEmpty());
     // A cancel check does not poison the client.
     server->AddFile("after.txt", "ok");
-    EXPECT_EQ(http.Get(server->BaseURL() + "/after.txt"), "ok");
+    EXPECT_EQ(http.Get(server->BaseURL() + "/after.txt", cap), "ok");
 }
 
 TEST_F(HttpClientTest, AbortFromAnotherThreadEndsTransferAndLaterOnes)
@@ -111,10 +116,10 @@ TEST_F(HttpClientTest, AbortFromAnotherThreadEndsTransferAndLaterOnes)
     });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(http.Get(silent.BaseURL() + "/"), EHttpCancelled);
+    EXPECT_THROW(http.Get(silent.BaseURL() + "/", cap), EHttpCancelled);
     EXPECT_LT(clock.elapsed(), 10000);
     stopper.join();
-    EXPECT_THROW(http.Get(server->BaseURL() + "/"), EHttpCancelled);
+    EXPECT_THROW(http.Get(server->BaseURL() + "/", cap), EHttpCancelled);
 }
 
 TEST_F(HttpClientTest, WorksOnAWorkerThread)
@@ -123,11 +128,72 @@ TEST_F(HttpClientTest, WorksOnAWorkerThread)
     QString body;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         THttpClient http;
-        body = http.Get(server->BaseURL() + "/worker.txt");
+        body = http.Get(server->BaseURL() + "/worker.txt", cap);
     }));
     worker->start();
     ASSERT_TRUE(worker->wait(20000));
     EXPECT_EQ(body, "from a worker");
+}
+
+// A body of exactly the cap arrives whole through every operation; one byte more, a longer announced
+// length or a body without end is refused, and the client stops reading soon after the cap.
+TEST(HttpClientCaps, BodiesPastTheCapAreRefused)
+{
+    TRoutedServer server;
+    const QByteArray body(3000, 'b');
+    server.Serve("/body", body);
+    server.ServeRaw("/announced", "HTTP/1.0 200 OK\r\nContent-Length: 100000000\r\n\r\n" + body);
+    server.Stream("/endless");
+    enum class Op {
+        Text,
+        Bytes,
+        File,
+    };
+    struct Case
+    {
+        const char* Path;
+        qint64 Cap;
+        bool Fits;
+    };
+    const std::vector<Case> cases = {
+        {"/body", 3000, true},
+        {"/body", 2999, false},
+        {"/announced", 1 << 20, false},
+        {"/endless", 1 << 20, false},
+    };
+    for (const Case& c : cases) {
+        for (const Op op : {Op::Text, Op::Bytes, Op::File}) {
+            SCOPED_TRACE(testing::Message() << c.Path << " cap " << c.Cap << " op " << static_cast<int>(op));
+            THttpClient http;
+            QBuffer file;
+            file.open(QIODevice::WriteOnly);
+            const QString url = server.BaseURL() + c.Path;
+            QByteArray received;
+            try {
+                if (op == Op::Text)
+                    received = http.Get(url, c.Cap).toUtf8();
+                else if (op == Op::Bytes)
+                    received = http.GetBytes(url, c.Cap);
+                else
+                    http.GetToFile(url, file, c.Cap);
+                EXPECT_TRUE(c.Fits);
+            } catch (const EHttpError& e) {
+                EXPECT_FALSE(c.Fits);
+                EXPECT_TRUE(QByteArray(e.what()).contains("larger than")) << e.what();
+            }
+            // A refused body may have been written in part; the caller removes it.
+            if (op == Op::File) {
+                EXPECT_LE(file.data().size(), c.Cap);
+            } else {
+                EXPECT_EQ(received, c.Fits ? body : QByteArray());
+            }
+            if (op == Op::File && c.Fits) {
+                EXPECT_EQ(file.data(), body);
+            }
+        }
+    }
+    // Each of the three endless reads stopped long before the server would have cut it off.
+    EXPECT_LT(server.StreamedBytes(), qint64(48) << 20);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 quint16 FreePort()
 {
@@ -84,4 +85,97 @@ TCannedServer::TCannedServer(QByteArray Reply)
 QString TCannedServer::BaseURL() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(serverPort());
+}
+
+TRoutedServer::TRoutedServer(qint64 Limit)
+    : fLimit(Limit)
+{
+    listen(QHostAddress::LocalHost, 0);
+    connect(this, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = nextPendingConnection()) {
+            socket->setParent(this);
+            auto request = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                if (request->contains("\r\n\r\n"))
+                    return; // one request per connection
+                *request += socket->readAll();
+                if (!request->contains("\r\n\r\n"))
+                    return;
+                ++fRequests;
+                const QByteArray path = request->left(request->indexOf("\r\n")).split(' ').value(1);
+                if (OnRequest)
+                    OnRequest(path);
+                Answer(socket, path);
+            });
+        }
+    });
+}
+
+QString TRoutedServer::BaseURL() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(serverPort());
+}
+
+void TRoutedServer::Serve(const QByteArray& Path, const QByteArray& Body)
+{
+    ServeRaw(Path,
+        "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+            + QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+}
+
+void TRoutedServer::ServeRaw(const QByteArray& Path, const QByteArray& Reply)
+{
+    fRoutes[Path] = {TMode::Raw, Reply};
+}
+
+void TRoutedServer::Stream(const QByteArray& Path)
+{
+    fRoutes[Path] = {TMode::Endless, {}};
+}
+
+void TRoutedServer::Stall(const QByteArray& Path)
+{
+    fRoutes[Path] = {TMode::Silent, {}};
+}
+
+void TRoutedServer::Answer(QTcpSocket* Socket, const QByteArray& Path)
+{
+    const auto route = fRoutes.find(Path);
+    if (route == fRoutes.end()) {
+        Socket->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        Socket->disconnectFromHost();
+        return;
+    }
+    switch (route->second.Mode) {
+    case TMode::Raw:
+        Socket->write(route->second.Reply);
+        Socket->disconnectFromHost();
+        break;
+    case TMode::Endless:
+        Socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n");
+        StreamTo(Socket);
+        break;
+    case TMode::Silent:
+        break;
+    }
+}
+
+void TRoutedServer::StreamTo(QTcpSocket* Socket)
+{
+    // 64 KiB every 2 ms at most, and never more than 1 MiB waiting in the socket.
+    const QByteArray chunk(64 * 1024, 'z');
+    auto* timer = new QTimer(Socket);
+    timer->setInterval(2);
+    connect(timer, &QTimer::timeout, Socket, [this, Socket, timer, chunk] {
+        if (Socket->state() != QAbstractSocket::ConnectedState || fStreamed >= fLimit) {
+            timer->stop();
+            Socket->disconnectFromHost();
+            return;
+        }
+        if (Socket->bytesToWrite() < (1 << 20)) {
+            Socket->write(chunk);
+            fStreamed += chunk.size();
+        }
+    });
+    timer->start();
 }

@@ -5,7 +5,11 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <memory>
+
+class QTcpSocket;
 
 // A real web server with a genuine directory listing: python3's http.server on 127.0.0.1, serving a
 // temporary folder. Valid() is false when python3 is missing or the server did not come up.
@@ -41,6 +45,50 @@ public:
 private:
     QByteArray fReply;
     int fConnections = 0;
+};
+
+// A loopback HTTP server that answers each path in its own way, to play a broken or hostile update
+// server: a fixed reply, a body without end, or no answer at all; other paths get 404. A body
+// without end is sent at a bounded rate and cut off at Limit bytes, so a client that does not stop
+// reading still cannot take the machine's memory. It serves from the event loop of the thread that
+// created it.
+class TRoutedServer : public QTcpServer
+{
+public:
+    explicit TRoutedServer(qint64 Limit = qint64(64) << 20);
+    QString BaseURL() const;
+
+    // A 200 reply with Body and its length.
+    void Serve(const QByteArray& Path, const QByteArray& Body);
+    // Raw bytes as the whole reply, then the connection is closed.
+    void ServeRaw(const QByteArray& Path, const QByteArray& Reply);
+    void Stream(const QByteArray& Path);
+    void Stall(const QByteArray& Path);
+
+    int Requests() const { return fRequests; }
+    // Called with the path of every request as it arrives, before it is answered.
+    std::function<void(const QByteArray& Path)> OnRequest;
+    // Body bytes of endless replies handed to the network so far.
+    qint64 StreamedBytes() const { return fStreamed; }
+
+private:
+    enum class TMode {
+        Raw,
+        Endless,
+        Silent,
+    };
+    struct TRoute
+    {
+        TMode Mode;
+        QByteArray Reply;
+    };
+    void Answer(QTcpSocket* Socket, const QByteArray& Path);
+    void StreamTo(QTcpSocket* Socket);
+
+    std::map<QByteArray, TRoute> fRoutes;
+    qint64 fLimit;
+    qint64 fStreamed = 0;
+    int fRequests = 0;
 };
 
 // The port of a free TCP port on 127.0.0.1 at the time of the call.

@@ -145,4 +145,38 @@ TEST_F(ScanListingTest, VersionPastThirtyTwoBitsEndsTheScan)
     EXPECT_THROW(ScanListing(http), std::exception);
 }
 
+// An endless listing ends the scan like any failed transfer; endless notes count as missing notes
+// and the setup is still offered. Either way the client stops reading near its cap.
+TEST(ScanListingCaps, EndlessBodiesStopAtTheirCap)
+{
+    const QByteArray folder = "/quiloviewer/win/64/";
+    for (const bool endlessListing : {true, false}) {
+        SCOPED_TRACE(endlessListing ? "endless listing" : "endless notes");
+        TRoutedServer server;
+        if (endlessListing) {
+            server.Stream(folder);
+        } else {
+            server.Serve(folder, Links({"QuiloViewer_Setup.1.1.exe", "QuiloViewer_Notes.txt"}));
+            server.Stream(folder + "QuiloViewer_Notes.txt");
+        }
+        TUpdateState& state = UpdateModule();
+        state = TUpdateState {};
+        state.BaseURL = server.BaseURL();
+        state.ProductFolder = "quiloviewer";
+        state.PlatformFolder = "win/64";
+        state.CurrentVersion = "1.0";
+        THttpClient http;
+        if (endlessListing) {
+            EXPECT_THROW(ScanListing(http), EHttpError);
+            EXPECT_TRUE(state.SetupURL.isEmpty());
+        } else {
+            ScanListing(http);
+            EXPECT_EQ(state.SetupName, "QuiloViewer_Setup.1.1.exe");
+            EXPECT_EQ(state.NotesText, "No Release Notes");
+        }
+        EXPECT_GT(server.StreamedBytes(), maxListingBytes / 2);
+        EXPECT_LT(server.StreamedBytes(), qint64(32) << 20);
+    }
+}
+
 } // namespace

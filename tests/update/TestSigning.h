@@ -23,6 +23,12 @@ struct TTestSigner
             QByteArray(reinterpret_cast<const char*>(PublicKey), sizeof PublicKey).toHex());
     }
 
+    // The signature of an installer offered as SetupName.
+    QByteArray SignSetup(const QString& SetupName, const QByteArray& Contents) const
+    {
+        return Sign(SetupName.toUtf8() + '\0' + Contents);
+    }
+
     QByteArray Sign(const QByteArray& Message) const
     {
         QByteArray signature(crypto_sign_BYTES, '\0');

@@ -18,7 +18,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,7 @@ protected:
         if (!server->Valid())
             GTEST_SKIP() << "python3 http.server is not available";
         ASSERT_TRUE(home.isValid() && temp.isValid());
+        key = std::make_unique<TEnvironmentScope>("QUILOVIEWER_UPDATE_KEY", signer.PublicKeyHex().toLatin1());
         previousOpen = SetShellOpenHandler([this](const QString& Path) {
             opened << Path;
             return true;
@@ -49,7 +53,11 @@ protected:
         Prepare();
     }
 
-    void TearDown() override { SetShellOpenHandler(previousOpen); }
+    void TearDown() override
+    {
+        SetShellOpenHandler(previousOpen);
+        key.reset();
+    }
 
     // Serves the installer from a folder of its own, so that no signature leaks between cases.
     void Prepare()
@@ -65,7 +73,7 @@ protected:
 
     void Sign(const QByteArray& Contents)
     {
-        server->AddFile(listing + setupName + ".sig", signer.Sign(Contents));
+        server->AddFile(listing + setupName + ".sig", signer.SignSetup(setupName, Contents));
     }
 
     // Presses "Yes" on a fresh dialog and reports whether the program was asked to end.
@@ -86,6 +94,7 @@ protected:
     TDialogServiceScope dialogScope {dialogs};
     QStringList opened;
     TShellOpenHandler previousOpen;
+    std::unique_ptr<TEnvironmentScope> key;
 };
 
 std::unique_ptr<TListingServer> UpdateFormTest::server;
@@ -96,8 +105,9 @@ TEST_F(UpdateFormTest, YesDownloadsAndStartsOnlyAVerifiedInstaller)
         Good,
         Bad,
         Missing,
-        NoKey,
         OtherKey,
+        OtherName,
+        BytesOnly,
     };
     struct Case
     {
@@ -112,8 +122,10 @@ TEST_F(UpdateFormTest, YesDownloadsAndStartsOnlyAVerifiedInstaller)
         {"good signature in TMPDIR when HOME is empty", false, Sig::Good, false},
         {"bad signature", true, Sig::Bad, false},
         {"missing signature", true, Sig::Missing, true},
-        {"no key configured", true, Sig::NoKey, false},
         {"signed with another key", true, Sig::OtherKey, false},
+        // A signed older release offered under a newer name, and a signature of the bytes alone.
+        {"signed as another release", true, Sig::OtherName, false},
+        {"signed without its name", true, Sig::BytesOnly, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -132,11 +144,14 @@ TEST_F(UpdateFormTest, YesDownloadsAndStartsOnlyAVerifiedInstaller)
         else if (c.Signature == Sig::Bad)
             Sign("something else");
         else if (c.Signature == Sig::OtherKey)
-            server->AddFile(listing + setupName + ".sig", TTestSigner().Sign(installer));
+            server->AddFile(listing + setupName + ".sig", TTestSigner().SignSetup(setupName, installer));
+        else if (c.Signature == Sig::OtherName)
+            server->AddFile(
+                listing + setupName + ".sig", signer.SignSetup("QuiloViewer_Setup.0.9.exe", installer));
+        else if (c.Signature == Sig::BytesOnly)
+            server->AddFile(listing + setupName + ".sig", signer.Sign(installer));
         const TEnvironmentScope homeVar("HOME", c.HomeSet ? home.path().toUtf8() : QByteArray());
         const TEnvironmentScope tempVar("TMPDIR", temp.path().toUtf8());
-        const TEnvironmentScope key("QUILOVIEWER_UPDATE_KEY",
-            c.Signature == Sig::NoKey ? QByteArray() : signer.PublicKeyHex().toLatin1());
         opened.clear();
         dialogs.Messages.clear();
 
@@ -161,7 +176,6 @@ TEST_F(UpdateFormTest, SecondYesDoesNothing)
 {
     Sign(installer);
     const TEnvironmentScope homeVar("HOME", home.path().toUtf8());
-    const TEnvironmentScope key("QUILOVIEWER_UPDATE_KEY", signer.PublicKeyHex().toLatin1());
     TUpdateForm form;
     EXPECT_TRUE(ClickYes(form));
     QFile::remove(home.path() + "/setup/" + setupName);
@@ -239,6 +253,158 @@ TEST_F(UpdateFormTest, CancelButtonStopsTheDownloadWhileTheWindowKeepsWorking)
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/setup/" + setupName));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(UpdateFormTest, WithoutAUsableKeyNothingIsDownloaded)
+{
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {"", "The update cannot be installed: no update key is configured"},
+        {"  ", "The update cannot be installed: no update key is configured"},
+        {"not a key", "The update cannot be installed: the configured update key is not a valid key"},
+        {signer.PublicKeyHex().toLatin1().left(62),
+            "The update cannot be installed: the configured update key is not a valid key"},
+    };
+    for (const auto& [value, message] : cases) {
+        SCOPED_TRACE(value.toStdString());
+        TRoutedServer update;
+        update.Serve("/" + setupName.toUtf8(), installer);
+        UpdateModule() = TUpdateState {};
+        UpdateModule().SetupName = setupName;
+        UpdateModule().SetupURL = update.BaseURL() + '/' + setupName;
+        const TEnvironmentScope homeVar("HOME", home.path().toUtf8());
+        const TEnvironmentScope keyVar("QUILOVIEWER_UPDATE_KEY", value);
+        dialogs.Messages.clear();
+        TUpdateForm form;
+        EXPECT_FALSE(ClickYes(form));
+        EXPECT_EQ(dialogs.Messages, QStringList {message});
+        EXPECT_EQ(update.Requests(), 0);
+        EXPECT_FALSE(QFileInfo::exists(home.path() + "/setup"));
+        EXPECT_EQ(form.result(), TUpdateForm::mrCancel);
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
+// Cancel, "No" and the close box stop the installer's transfer and the signature's alike: what was
+// written is removed, the bar is stopped, nothing is opened and nothing more is said.
+TEST_F(UpdateFormTest, EveryWayOfDecliningStopsEveryTransfer)
+{
+    enum class Way {
+        Cancel,
+        No,
+        CloseBox,
+    };
+    const QByteArray installerPath = "/" + setupName.toUtf8();
+    const QByteArray signaturePath = installerPath + ".sig";
+    for (const QByteArray& stalled : {installerPath, signaturePath}) {
+        for (const Way way : {Way::Cancel, Way::No, Way::CloseBox}) {
+            SCOPED_TRACE(testing::Message() << stalled.toStdString() << " way " << static_cast<int>(way));
+            TRoutedServer update;
+            if (stalled == signaturePath)
+                update.Serve(installerPath, installer);
+            update.Stall(stalled);
+            UpdateModule() = TUpdateState {};
+            UpdateModule().SetupName = setupName;
+            UpdateModule().SetupURL = update.BaseURL() + '/' + setupName;
+            const TEnvironmentScope homeVar("HOME", home.path().toUtf8());
+            dialogs.Messages.clear();
+
+            TUpdateForm form;
+            form.show();
+            bool declined = false;
+            update.OnRequest = [&](const QByteArray& Path) {
+                if (Path != stalled)
+                    return;
+                QTimer::singleShot(100, &form, [&] {
+                    declined = true;
+                    if (way == Way::Cancel)
+                        form.CancelBtn->click();
+                    else if (way == Way::No)
+                        form.NoBtn->click();
+                    else
+                        form.close();
+                });
+            };
+            EXPECT_FALSE(ClickYes(form));
+            EXPECT_TRUE(declined);
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_FALSE(QFileInfo::exists(home.path() + "/setup"));
+            EXPECT_GT(form.ProgressBar1->maximum(), 0);
+            EXPECT_EQ(form.ProgressBar1->value(), 0);
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_TRUE(dialogs.Messages.isEmpty());
+        }
+    }
+}
+
+// A transfer that fails raises its error after removing the partial installer and stopping the bar.
+TEST_F(UpdateFormTest, FailedTransferLeavesNoPartialInstaller)
+{
+    const QByteArray path = "/" + setupName.toUtf8();
+    const TCannedServer elsewhere("HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nexe");
+    struct Case
+    {
+        const char* Name;
+        std::function<void(TRoutedServer&)> Serve;
+    };
+    const std::vector<Case> cases = {
+        {"broken connection",
+            [&](TRoutedServer& s) {
+                s.ServeRaw(path, "HTTP/1.0 200 OK\r\nContent-Length: 200000\r\n\r\n" + QByteArray(5000, 'i'));
+            }},
+        {"redirect to another server",
+            [&](TRoutedServer& s) {
+                s.ServeRaw(path,
+                    "HTTP/1.0 302 Found\r\nLocation: " + elsewhere.BaseURL().toUtf8()
+                        + "/x.exe\r\nContent-Length: 0\r\n\r\n");
+            }},
+        {"endless installer", [&](TRoutedServer& s) { s.Stream(path); }},
+        {"installer announced past the cap",
+            [&](TRoutedServer& s) {
+                s.ServeRaw(
+                    path, "HTTP/1.0 200 OK\r\nContent-Length: 5000000\r\n\r\n" + QByteArray(5000, 'i'));
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRoutedServer update;
+        c.Serve(update);
+        UpdateModule() = TUpdateState {};
+        UpdateModule().SetupName = setupName;
+        UpdateModule().SetupURL = update.BaseURL() + '/' + setupName;
+        UpdateModule().MaxSetupBytes = 1 << 20;
+        const TEnvironmentScope homeVar("HOME", home.path().toUtf8());
+        dialogs.Messages.clear();
+        TUpdateForm form;
+        bool terminated = false;
+        form.OnTerminate = [&] { terminated = true; };
+        EXPECT_THROW(form.YesBtnClick(), EHttpError);
+        EXPECT_FALSE(terminated);
+        EXPECT_FALSE(QFileInfo::exists(home.path() + "/setup"));
+        EXPECT_GT(form.ProgressBar1->maximum(), 0);
+        EXPECT_EQ(form.ProgressBar1->value(), 0);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(dialogs.Messages.isEmpty());
+        EXPECT_LT(update.StreamedBytes(), qint64(32) << 20);
+    }
+}
+
+// With no program on the system to open the installer, the user learns where the verified file
+// is and the viewer keeps running.
+TEST_F(UpdateFormTest, InstallerNobodyCanOpenIsKeptAndNamed)
+{
+    Sign(installer);
+    const QTemporaryDir emptyBin;
+    const TEnvironmentScope path("PATH", emptyBin.path().toUtf8());
+    const TEnvironmentScope browser("BROWSER", TEnvironmentScope::Unset {});
+    const TEnvironmentScope defaultBrowser("DEFAULT_BROWSER", TEnvironmentScope::Unset {});
+    const TEnvironmentScope homeVar("HOME", home.path().toUtf8());
+    SetShellOpenHandler({});
+    TUpdateForm form;
+    const QString target = home.path() + "/setup/" + setupName;
+    EXPECT_FALSE(ClickYes(form));
+    EXPECT_EQ(dialogs.Messages,
+        QStringList {"No program could open the update. The verified installer is " + target});
+    EXPECT_EQ(ReadFile(target), installer);
 }
 
 } // namespace
