@@ -150,7 +150,8 @@ void CheckScanner(const QString& Page)
 }
 
 // Every link the listing parser keeps names the product's setup or notes in some letter case.
-void CheckParser(const QString& Page, const QString& Product)
+// Returns whether it kept any.
+bool CheckParser(const QString& Page, const QString& Product)
 {
     QStringList links;
     TMyHTMLParser parser(Page, Product, links);
@@ -160,6 +161,7 @@ void CheckParser(const QString& Page, const QString& Product)
     for (const QString& link : links)
         if (!AsciiUpperCase(link).contains(setup) && !AsciiUpperCase(link).contains(notes))
             __builtin_trap();
+    return !links.isEmpty();
 }
 
 // The whole update check on the page, served from 127.0.0.1: it ends in an offer, no offer or one
@@ -209,7 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QByteArray page = bytes.mid(lines[0].size() + lines[1].size() + 2);
     const QString text = QString::fromUtf8(page);
     CheckScanner(text);
-    CheckParser(text, product);
-    CheckListingScan(page, product, current);
+    // A page without a candidate link offers nothing; only the others are worth the round trip,
+    // which is a hundred times slower than the scan.
+    if (CheckParser(text, product))
+        CheckListingScan(page, product, current);
     return 0;
 }
