@@ -1,11 +1,15 @@
-# Helpers shared by every folder: warnings as errors for our own code, and a library made of the
-# sources of one folder (its family subfolders included, folders with their own target excluded).
+# Helpers shared by every folder: warnings for our own code (errors when QV_WERROR is on), and a
+# library made of the sources of one folder (its family subfolders included, folders with their own
+# target excluded).
 
 # GCC 12 reports maybe-uninitialized falsely at -O3 through std::optional of Qt's implicitly shared
-# types, so that one warning is off.
+# types, so that one warning is off. The flag is GCC's own; clang rejects it.
 function(qv_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-error=deprecated-declarations
-    -Wno-maybe-uninitialized)
+  set(flags -Wall -Wextra -Wpedantic)
+  if(QV_WERROR)
+    list(APPEND flags -Werror -Wno-error=deprecated-declarations)
+  endif()
+  target_compile_options(${target} PRIVATE ${flags} $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endfunction()
 
 # qv_library(NAME [EXCLUDE regex] LINKS ...): a static library of every .cpp/.h below this folder.

@@ -9,8 +9,8 @@ kind=${1:-release}
 shift || true
 
 case "$kind" in
-  release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
-  asan) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF) ;;
+  release) flags=(-DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON) ;;
+  asan) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF -DQV_WERROR=ON) ;;
   *) echo "usage: scripts/build.sh [release|asan] [targets...]" >&2; exit 2 ;;
 esac
 

@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" release quiloviewer
+"$root/scripts/build.sh" release quiloviewer fmat
 
 viewer="$root/build/release/bin/quiloviewer"
 demo="$root/examples/demo.fmat"

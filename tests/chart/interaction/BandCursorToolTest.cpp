@@ -61,9 +61,13 @@ TEST(BandCursorToolTest, CursorDragFollowsThePixels)
     std::vector<std::string> events;
     auto record = [&events](const char* what) {
         return [&events, what](std::int64_t chartTag, std::int64_t toolTag, double x, double y) {
-            events.push_back(what
-                + (" " + std::to_string(chartTag) + " " + std::to_string(toolTag) + " "
-                    + std::to_string(qRound(x)) + " " + std::to_string(qRound(y))));
+            events.push_back(QStringLiteral("%1 %2 %3 %4 %5")
+                                 .arg(QString::fromUtf8(what))
+                                 .arg(chartTag)
+                                 .arg(toolTag)
+                                 .arg(qRound(x))
+                                 .arg(qRound(y))
+                                 .toStdString());
         };
     };
     cursor->OnMove = record("move");

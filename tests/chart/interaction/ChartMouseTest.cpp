@@ -169,13 +169,13 @@ TEST(ChartMouseTest, ClickGoesToAxesCornerOrPopupMenu)
     std::vector<std::string> got;
     h.chart.OnXAxesClick = [&](TPaintBox* s, TMouseButton b, TShiftState, float, float) {
         EXPECT_EQ(s, &h.chart);
-        got.push_back("x" + std::to_string(static_cast<int>(b)));
+        got.push_back(QStringLiteral("x%1").arg(static_cast<int>(b)).toStdString());
     };
     h.chart.OnYAxesClick = [&](TPaintBox*, TMouseButton b, TShiftState, float, float) {
-        got.push_back("y" + std::to_string(static_cast<int>(b)));
+        got.push_back(QStringLiteral("y%1").arg(static_cast<int>(b)).toStdString());
     };
     h.chart.OnXYCornerClick = [&](TPaintBox*, TMouseButton b, TShiftState, float, float) {
-        got.push_back("corner" + std::to_string(static_cast<int>(b)));
+        got.push_back(QStringLiteral("corner%1").arg(static_cast<int>(b)).toStdString());
     };
     h.Settle();
     const TRectF p = h.chart.PanelRect();
