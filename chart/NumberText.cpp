@@ -92,7 +92,8 @@ QString FormatMantissa(const TDecimalForm& form, int n)
 {
     QString s = form.Negative ? QStringLiteral("-") : QString();
     s.append(form.HasDigit(0) ? form.Digit(0) : QLatin1Char('0'));
-    if (n > 1 && form.HasDigit(1) && form.Digit(1) > QLatin1Char('0')) {
+    // Trailing zeros are already dropped, so every digit present is needed (1.05, not 1).
+    if (n > 1 && form.HasDigit(1)) {
         s.append(QLatin1Char('.'));
         for (int i = 1; i <= n - 1 && form.HasDigit(i); ++i)
             s.append(form.Digit(i));

@@ -27,6 +27,11 @@ protected:
     TRectF ClearRect() const override;
 
 private:
-    // Makes the ticks (category, log or linear) and answers the digits of their numbers.
-    int CreateLabels(TCanvas& canvas);
+    // Makes the ticks (category, log or linear) and the digits of their numbers.
+    void CreateLabels(TCanvas& canvas);
+    void DrawCategoryLabels(TCanvas& canvas, float top);
+
+    // Where the category labels go and how wide they are; kept between paints.
+    std::vector<int> fLefts;
+    std::vector<int> fWidths;
 };

@@ -16,11 +16,14 @@ struct THxLabel
 };
 
 // The ticks of an axis in ascending order. Log: they were made by the logarithmic algorithm, so
-// their numbers are drawn from the displayed value rather than the position.
+// their numbers are drawn from the displayed value rather than the position. Digits are as many as
+// it takes for no two ticks to read alike.
 class THxLabelList : public std::vector<THxLabel>
 {
 public:
     bool Log = false;
+    // The significant digits the numbers are drawn with.
+    int Digits = 3;
 
     // Category ticks of a categorical chart: one per category inside the x range. Answers false,
     // leaving the list as it is, when the chart is not categorical.

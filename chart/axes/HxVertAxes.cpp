@@ -33,14 +33,13 @@ void THxVertAxes::CreateLabels()
     TCanvas& canvas = fChart->Buffer->Canvas();
     const int h = TextExtentRounded(canvas, QStringLiteral("0")).Height;
     labels.clear();
-    if (fLog) {
-        CreateLogLabels(canvas);
-        return;
-    }
-    labels = VerticalLinearTicks(fChart->MinY, fChart->MaxY, fChart->PanelRect().Height(), h);
+    if (!fLog || !CreateLogLabels(canvas))
+        labels = VerticalLinearTicks(fChart->MinY, fChart->MaxY, fChart->PanelRect().Height(), h);
+    labels.Digits = DistinctDigits(labels, 3, [this](const THxLabel& l) { return TickNumber(l); });
 }
 
-// Tick numbers are measured with 2 significant digits and drawn with 3.
+// Tick numbers are measured with one significant digit less than they are drawn with (2 and 3
+// unless a narrow range needs more).
 float THxVertAxes::GetWidth()
 {
     if (!Visible)
@@ -48,7 +47,7 @@ float THxVertAxes::GetWidth()
     TCanvas& canvas = fChart->Buffer->Canvas();
     float w = 0;
     for (const THxLabel& l : labels)
-        w = std::max(w, MeasureNumber(canvas, TickNumber(l), 2).Width);
+        w = std::max(w, MeasureNumber(canvas, TickNumber(l), labels.Digits - 1).Width);
     const QString zero = QStringLiteral("0");
     w += FTitle.isEmpty() ? 2 * canvas.TextWidth(zero)
                           : static_cast<float>(Round(2.5 * canvas.TextHeight(zero)));
@@ -71,7 +70,7 @@ void THxVertAxes::Paint()
         const float y = static_cast<float>(Round(fChart->YValueToScreen(l.value)));
         if (l.ShowText) {
             const float offset = labels.Log ? static_cast<float>(mark * 3 / 2) : mark * 3 / 2.0f;
-            DrawNumberAligned(canvas, p.Left - offset, y, 2, 1, TickNumber(l), 3);
+            DrawNumberAligned(canvas, p.Left - offset, y, 2, 1, TickNumber(l), labels.Digits);
             canvas.DrawLine({p.Left - mark, y}, {p.Left - 1, y});
         } else {
             canvas.DrawLine({p.Left - static_cast<float>(mark / 2), y}, {p.Left - 1, y});

@@ -1,5 +1,6 @@
 #include "chart/axes/Ticks.h"
 
+#include "chart/NumberText.h"
 #include "platform/Round.h"
 
 #include <algorithm>
@@ -47,6 +48,11 @@ THxLabel Tick(double value, bool showText)
 
 float NiceStep(float x)
 {
+    // A step is a length: a negative argument is taken by its magnitude. Zero ends on the smallest
+    // candidate the tolerance tells apart from it; a value that is not finite has no nice step.
+    if (!std::isfinite(x))
+        return x;
+    x = std::fabs(x);
     std::array<float, 4> c {1, 2, 5, 10};
     auto scale = [&c](float f) {
         for (float& v : c)
@@ -77,7 +83,10 @@ THxLabelList VerticalLinearTicks(float lo, float hi, float panelHeight, int text
     if (!(step > 0))
         return labels;
     float t = static_cast<float>(std::ceil(static_cast<double>(lo) / step) * step);
-    while (t <= hi) {
+    // Adding an inexact step such as 0.1 in single precision overshoots the end of 0..0.7; the
+    // same tolerance as on the horizontal axis keeps that end tick.
+    const double end = hi + step * 0.0001;
+    while (t <= end) {
         labels.push_back(Tick(t, true));
         const float next = t + step;
         // A step below the resolution of t would never get past it.
@@ -186,4 +195,61 @@ THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<doubl
         labels.back().ShowText = true;
     }
     return labels;
+}
+
+namespace {
+
+bool ReadAlike(const TDecimalForm& a, const TDecimalForm& b)
+{
+    return a.Negative == b.Negative && a.Exponent == b.Exponent && a.Digits == b.Digits;
+}
+
+// Whether two neighbouring shown ticks with different numbers read alike with n digits. Rounding
+// keeps the order, so equal texts can only stand next to each other.
+bool AnyAlike(const THxLabelList& labels, int n, const std::function<double(const THxLabel&)>& numberOf)
+{
+    bool havePrevious = false;
+    double previous = 0;
+    TDecimalForm previousForm;
+    for (const THxLabel& l : labels) {
+        if (!l.ShowText)
+            continue;
+        const double v = numberOf(l);
+        TDecimalForm form = ToDecimalForm(v, n);
+        if (havePrevious && v != previous && ReadAlike(form, previousForm))
+            return true;
+        havePrevious = true;
+        previous = v;
+        previousForm = std::move(form);
+    }
+    return false;
+}
+
+} // namespace
+
+int DistinctDigits(
+    const THxLabelList& labels, int digits, const std::function<double(const THxLabel&)>& numberOf)
+{
+    // 17 significant digits tell any two doubles apart.
+    constexpr int MostDigits = 17;
+    while (digits < MostDigits && AnyAlike(labels, digits, numberOf))
+        ++digits;
+    return digits;
+}
+
+int ThinCategoryLabels(std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap)
+{
+    const std::size_t n = std::min(lefts.size(), widths.size());
+    for (std::size_t i = 0; i < n; ++i)
+        lefts[i] = std::max(0, std::min(lefts[i], limit - widths[i]));
+    const auto apart = [&](std::size_t k) {
+        for (std::size_t i = 0; i + k < n; i += k)
+            if (lefts[i + k] - (lefts[i] + widths[i]) < gap)
+                return false;
+        return true;
+    };
+    std::size_t k = 1;
+    while (k < n && !apart(k))
+        ++k;
+    return static_cast<int>(k);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 // Tick generation as plain functions of the range, the panel size and text metrics, so that it
 // can be checked without painting.
@@ -32,3 +33,14 @@ int HorizontalDigits(float lo, float hi, const std::function<double(double)>& la
 // Logarithmic ticks for the stored range lo..hi (decades): decade ticks with text, unlabelled
 // ticks at 2 to 9 times each power of ten, and at most maxText labelled decades.
 THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<double(double)>& valueToLabel);
+
+// The significant digits, at least digits, with which no two shown ticks of the ascending list
+// read alike; numberOf gives the number a tick shows.
+int DistinctDigits(
+    const THxLabelList& labels, int digits, const std::function<double(const THxLabel&)>& numberOf);
+
+// Category labels along an axis from 0 to limit pixels. lefts holds each label's left edge when
+// centred on its tick and widths its width; a label that would stick out at either end is moved
+// inwards just enough to fit. Answers k: only every k-th label, starting with the first, is drawn,
+// k being the smallest with which the labels drawn are at least gap apart (1 when all fit).
+int ThinCategoryLabels(std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap);

@@ -25,7 +25,13 @@ TEST(NumberTextTest, DecimalForms)
         {2500, 3, "2500", "2.5*", 3},
         {12345, 3, "12300", "1.23*", 4},
         {10000, 3, "10000", "1*", 4},
-        {105000, 3, "105000", "1*", 5},
+        // Every mantissa digit that is present is kept; only trailing zeros go.
+        {105000, 3, "105000", "1.05*", 5},
+        {205000, 3, "205000", "2.05*", 5},
+        {102000, 3, "102000", "1.02*", 5},
+        {100000, 3, "100000", "1*", 5},
+        {2000000, 3, "2000000", "2*", 6},
+        {1.05, 3, "1.05", "1.05*", 0},
         {0.5, 3, "0.5", "5*", -1},
         {0.05, 3, "0.05", "5*", -2},
         {0.001, 3, "0.001", "1*", -3},
@@ -109,6 +115,9 @@ TEST_F(NumberDrawTest, MeasuresPlainAndPowerForms)
         {10000, 3, static_cast<float>(Rounded("10") + RoundedAt("4", 9))},
         {0.0001, 3, static_cast<float>(Rounded("10") + RoundedAt("-4", 9))},
         {12345, 3, canvas().TextWidth("1.23*") + Rounded("10") + RoundedAt("4", 9)},
+        // A mantissa of exactly 1 is left out; 1.05 is not.
+        {100000, 3, static_cast<float>(Rounded("10") + RoundedAt("5", 9))},
+        {105000, 3, canvas().TextWidth("1.05*") + Rounded("10") + RoundedAt("5", 9)},
     };
     for (const Case& k : cases) {
         const TSizeF size = MeasureNumber(canvas(), k.value, k.digits);

@@ -5,8 +5,11 @@
 #include "chart/axes/HxHorAxes.h"
 #include "chart/axes/HxVertAxes.h"
 
+#include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <set>
 
 namespace {
 
@@ -61,9 +64,21 @@ TEST(TicksTest, NiceStep)
         {0.00012f, 0.0001f},
         {0.00001f, 0.0001f},
         {2.00015f, 2},
+        // A step is a length: negative arguments give the step of their magnitude.
+        {-1.67f, 2},
+        {-0.3f, 0.5f},
+        {-123456, 200000},
     };
     for (auto [x, step] : cases)
         EXPECT_NEAR(NiceStep(x), step, step * 1e-5) << x;
+    // Zero ends on the smallest candidate the tolerance tells apart from it.
+    EXPECT_GT(NiceStep(0), 0);
+    EXPECT_LE(NiceStep(0), 0.0001f);
+    // Values that are not finite have no nice step and come back as they are.
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(std::isnan(NiceStep(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(NiceStep(inf), inf);
+    EXPECT_EQ(NiceStep(-inf), -inf);
 }
 
 TEST(TicksTest, VerticalLinearTicks)
@@ -79,6 +94,8 @@ TEST(TicksTest, VerticalLinearTicks)
         // Six intervals fit: step NiceStep(10 / 6) = 2.
         {0, 10, 12.0f * h, {0, 2, 4, 6, 8, 10}},
         {-0.3f, 0.3f, 12.0f * h, {-0.3f, -0.2f, -0.1f, 0, 0.1f, 0.2f, 0.3f}},
+        // Seven steps of 0.1 in single precision overshoot 0.7; the end tick stays.
+        {0, 0.7f, 14.0f * h, {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f}},
         // An empty or inverted range is labelled as 0 to 1.
         {5, 5, 4.0f * h, {0, 0.5f, 1}},
         {3, 1, 4.0f * h, {0, 0.5f, 1}},
@@ -127,6 +144,85 @@ TEST(TicksTest, HorizontalLinearTicksWidenForWideNumbers)
     EXPECT_EQ(Values(empty), (std::vector<float> {0, 0.2f, 0.4f, 0.6f, 0.8f, 1}));
     EXPECT_EQ(HorizontalDigits(0, 1, Identity), 3);
     EXPECT_EQ(HorizontalDigits(-1000, 1000, Identity), 3);
+}
+
+// The horizontal axis keeps its end tick by the same rule.
+TEST(TicksTest, HorizontalEndTickWithinTolerance)
+{
+    const THxLabelList h = HorizontalLinearTicks(0, 0.7f, 700, [](double) { return 50.0f; });
+    ASSERT_FALSE(h.empty());
+    EXPECT_NEAR(h.back().value, 0.7f, 1e-6);
+}
+
+TEST(TicksTest, DistinctDigitsTellEveryShownTickApart)
+{
+    struct Case
+    {
+        std::vector<double> values;
+        int digits;
+    };
+    const std::vector<Case> cases = {
+        {{0, 2, 4, 6, 8, 10}, 3},
+        {{100000, 102000, 104000, 106000, 108000}, 3},
+        {{-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3}, 3},
+        // A narrow range at large values needs more digits.
+        {{100000, 100100, 100200, 100300}, 4},
+        {{1000000, 1000010, 1000020}, 6},
+        {{12340, 12345, 12350}, 5},
+        // The same number twice is one number, not two that read alike.
+        {{5, 5}, 3},
+    };
+    for (const Case& k : cases) {
+        THxLabelList labels;
+        for (double v : k.values)
+            labels.push_back({static_cast<float>(v), 0, true, false, {}});
+        const int digits = DistinctDigits(labels, 3, [](const THxLabel& l) { return l.value; });
+        EXPECT_EQ(digits, k.digits) << k.values[1];
+        QStringList texts;
+        for (const THxLabel& l : labels) {
+            const TDecimalForm f = ToDecimalForm(l.value, digits);
+            texts << FormatMantissa(f, digits) + QString::number(f.Exponent);
+        }
+        texts.removeDuplicates();
+        const std::vector<float> values = Values(labels);
+        EXPECT_EQ(texts.size(), static_cast<qsizetype>(std::set<float>(values.begin(), values.end()).size()));
+    }
+    // Ticks without text do not count.
+    THxLabelList hidden;
+    hidden.push_back({100000, 0, true, false, {}});
+    hidden.push_back({100100, 0, false, false, {}});
+    hidden.push_back({200000, 0, true, false, {}});
+    EXPECT_EQ(DistinctDigits(hidden, 3, [](const THxLabel& l) { return l.value; }), 3);
+}
+
+TEST(TicksTest, CategoryLabelsThinnedAndKeptInside)
+{
+    struct Case
+    {
+        std::vector<int> lefts, widths;
+        int limit, gap;
+        int step;
+        std::vector<int> placed;
+    };
+    const std::vector<Case> cases = {
+        // Room for all: nothing moves, all are drawn.
+        {{10, 50, 90}, {20, 20, 20}, 120, 5, 1, {10, 50, 90}},
+        // Ends sticking out move inwards just enough.
+        {{-8, 50, 110}, {20, 20, 20}, 120, 5, 1, {0, 50, 100}},
+        // 30 wide every 20 pixels: every second label leaves 10 free, enough for a gap of 10 but
+        // not of 11.
+        {{0, 20, 40, 60, 80, 100}, {30, 30, 30, 30, 30, 30}, 200, 10, 2, {0, 20, 40, 60, 80, 100}},
+        {{0, 20, 40, 60, 80, 100}, {30, 30, 30, 30, 30, 30}, 200, 11, 3, {0, 20, 40, 60, 80, 100}},
+        // Moving the last label in makes it crowd its neighbour.
+        {{0, 40, 80}, {30, 30, 30}, 100, 5, 2, {0, 40, 70}},
+        // A label wider than the picture starts at its left edge.
+        {{-20}, {60}, 40, 5, 1, {0}},
+        {{}, {}, 100, 5, 1, {}},
+    };
+    for (Case k : cases) {
+        EXPECT_EQ(ThinCategoryLabels(k.lefts, k.widths, k.limit, k.gap), k.step) << k.limit << " " << k.gap;
+        EXPECT_EQ(k.lefts, k.placed) << k.limit << " " << k.gap;
+    }
 }
 
 TEST(TicksTest, LogTicks)
