@@ -3,6 +3,7 @@
 #include "chart/GammaScale.h"
 #include "chart/axes/HxHorAxes.h"
 #include "chart/axes/HxVertAxes.h"
+#include "chart/series/HxErrorSeries.h"
 #include "platform/Round.h"
 
 #include <algorithm>
@@ -28,8 +29,7 @@ THxChart::THxChart(QWidget* AOwner)
     YAxes = std::make_unique<THxVertAxes>(this);
     MarkSize = 6;
     SetDotSize(1);
-    // The chart paints every pixel of itself.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    SetOpaquePainting(AlphaOf(fBackColor) == 0xFF);
 }
 
 THxChart::~THxChart()
@@ -167,54 +167,99 @@ void THxChart::SetYRangeFromScreen(float A, float B)
 
 // The data extent: the series' cached extents and the extents of the tools that take part in
 // automatic scaling. With no series the running value starts at 0, so a chart with tools only
-// always includes 0. A categorical x axis spans its categories.
+// always includes 0. A categorical x axis spans its categories. Values that are not finite (a
+// point of NaN or infinity) are left out, so that one bad point cannot blank the whole chart.
+
+namespace {
+
+struct TRange
+{
+    bool Any = false;
+    float Lo = 0;
+    float Hi = 0;
+
+    void Add(float v)
+    {
+        if (!std::isfinite(v))
+            return;
+        Lo = Any ? std::min(Lo, v) : v;
+        Hi = Any ? std::max(Hi, v) : v;
+        Any = true;
+    }
+    void Add(const TRange& r)
+    {
+        if (r.Any) {
+            Add(r.Lo);
+            Add(r.Hi);
+        }
+    }
+};
+
+// A series' cached extent when it is finite; otherwise the extent of its finite values, walked
+// point by point (a cached extent that met a NaN or an infinity cannot tell the rest).
+TRange SeriesRange(const THxSeries& s, bool vertical)
+{
+    TRange r;
+    const float lo = vertical ? s.MinYVal : s.MinXVal;
+    const float hi = vertical ? s.MaxYVal : s.MaxXVal;
+    if (std::isfinite(lo) && std::isfinite(hi)) {
+        r.Add(lo);
+        r.Add(hi);
+        return r;
+    }
+    const auto* errors = vertical ? dynamic_cast<const THxErrorSeries*>(&s) : nullptr;
+    for (int i = 0; i < s.Count(); ++i) {
+        if (!vertical) {
+            r.Add(s.GetXValue(i));
+            continue;
+        }
+        const double y = s.GetYValue(i);
+        const auto k = static_cast<std::size_t>(i);
+        if (errors && k < errors->fErrorMin.size() && k < errors->fErrorMax.size()) {
+            r.Add(static_cast<float>(y - errors->fErrorMin[k]));
+            r.Add(static_cast<float>(y + errors->fErrorMax[k]));
+        } else {
+            r.Add(static_cast<float>(y));
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+std::pair<float, float> THxChart::DataRange(bool vertical) const
+{
+    TRange r;
+    for (const THxSeries* s : Series)
+        r.Add(SeriesRange(*s, vertical));
+    if (!r.Any)
+        r.Add(0);
+    for (THxTool* t : Tools)
+        if ((vertical ? t->HasY : t->HasX) && t->AutoScale) {
+            r.Add(vertical ? t->MinYVal() : t->MinXVal());
+            r.Add(vertical ? t->MaxYVal() : t->MaxXVal());
+        }
+    return {r.Lo, r.Hi};
+}
 
 float THxChart::MinXVal() const
 {
-    if (Categorical())
-        return 0;
-    float v = Series.Empty() ? 0.0f : Series.First()->MinXVal;
-    for (const THxSeries* s : Series)
-        v = std::min(v, s->MinXVal);
-    for (THxTool* t : Tools)
-        if (t->HasX && t->AutoScale)
-            v = std::min(v, t->MinXVal());
-    return v;
+    return Categorical() ? 0 : DataRange(false).first;
 }
 
 float THxChart::MaxXVal() const
 {
-    if (Categorical())
-        return static_cast<float>(Categories.Count() - 1);
-    float v = Series.Empty() ? 0.0f : Series.First()->MaxXVal;
-    for (const THxSeries* s : Series)
-        v = std::max(v, s->MaxXVal);
-    for (THxTool* t : Tools)
-        if (t->HasX && t->AutoScale)
-            v = std::max(v, t->MaxXVal());
-    return v;
+    return Categorical() ? static_cast<float>(Categories.Count() - 1) : DataRange(false).second;
 }
 
 float THxChart::MinYVal() const
 {
-    float v = Series.Empty() ? 0.0f : Series.First()->MinYVal;
-    for (const THxSeries* s : Series)
-        v = std::min(v, s->MinYVal);
-    for (THxTool* t : Tools)
-        if (t->HasY && t->AutoScale)
-            v = std::min(v, t->MinYVal());
-    return v;
+    return DataRange(true).first;
 }
 
 float THxChart::MaxYVal() const
 {
-    float v = Series.Empty() ? 0.0f : Series.First()->MaxYVal;
-    for (const THxSeries* s : Series)
-        v = std::max(v, s->MaxYVal);
-    for (THxTool* t : Tools)
-        if (t->HasY && t->AutoScale)
-            v = std::max(v, t->MaxYVal());
-    return v;
+    return DataRange(true).second;
 }
 
 // No padding and no nice rounding: the range is the exact extent, and only a degenerate range
@@ -364,6 +409,8 @@ void THxChart::SetFontColor(TAlphaColor Value)
 void THxChart::SetBackColor(TAlphaColor Value)
 {
     fBackColor = Value;
+    // Only an opaque background covers every pixel of the control.
+    SetOpaquePainting(AlphaOf(fBackColor) == 0xFF);
     if (fBackColor == fTitleColor)
         fTitleColor = ContrastColor(fBackColor);
     if (Buffer)

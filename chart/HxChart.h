@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 using TOnGetCaption
@@ -209,6 +210,8 @@ private:
     // Sets every point's x value to the index of its label among the categories.
     void ReindexCategories();
     bool InsertCategory(const QString& Value, bool CategoriesSorted);
+    // The finite extent of the data and the autoscaling tools along one axis: (min, max).
+    std::pair<float, float> DataRange(bool vertical) const;
 
     TAlphaColor fFontColor = 0;
     TRectF fPanelRect;

@@ -50,6 +50,10 @@ public:
     // Shows PopupMenu at a point in control coordinates.
     void PopupAt(float X, float Y);
 
+    // A control that covers every pixel of itself with opaque colour need not have what lies
+    // beneath painted first; one that does not must, or old pixels show through it.
+    void SetOpaquePainting(bool Opaque) { setAttribute(Qt::WA_OpaquePaintEvent, Opaque); }
+
 protected:
     virtual void Paint();
     virtual void Resize();

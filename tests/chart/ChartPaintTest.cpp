@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -177,6 +178,150 @@ TEST_F(ChartPaintTest, RubberBandOnTheControlOnly)
     EXPECT_EQ(shown.pixel(125, 50), TAlphaColors::Black);
     EXPECT_EQ(chart.Buffer->Pixel(100, 80), White);
     EXPECT_EQ(chart.Buffer->Pixel(125, 50), White);
+}
+
+namespace {
+
+// Words of ink in the row band below the horizontal axis: runs of inked columns, a blank run of
+// at least minGap columns ending a word.
+std::vector<std::pair<int, int>> InkWords(const QImage& img, int top, int bottom, int minGap)
+{
+    std::vector<std::pair<int, int>> words;
+    int blank = minGap;
+    for (int x = 0; x < img.width(); ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom && !ink; ++y)
+            ink = qUnpremultiply(img.pixel(x, y)) != White;
+        if (!ink) {
+            ++blank;
+            continue;
+        }
+        if (blank >= minGap)
+            words.push_back({x, x + 1});
+        words.back().second = x + 1;
+        blank = 0;
+    }
+    return words;
+}
+
+} // namespace
+
+TEST_F(ChartPaintTest, CategoryLabelsStaySeparateAndInsideThePicture)
+{
+    const QStringList demo = {"Baseline", "Day 1", "Day 3", "Day 7", "Day 14", "Day 28"};
+    const QStringList eight = {"Day 0", "Day 1", "Day 3", "Day 7", "Day 10", "Day 14", "Day 21", "Day 28"};
+    struct Case
+    {
+        QStringList times;
+        int size;
+        bool allShown;
+    };
+    const std::vector<Case> cases = {
+        {demo, 512, true}, {eight, 512, true}, {demo, 256, false}, {eight, 256, false}, {eight, 128, false}};
+    for (const Case& k : cases) {
+        THxChart c;
+        c.SetSize(k.size, k.size);
+        c.SetBackColor(White);
+        c.SetTitleColor(TAlphaColors::Black);
+        c.SetTitle("S1");
+        for (const QString& t : k.times)
+            c.AddCategory(t, false);
+        c.Draw();
+        const THxLabelList& labels = c.XAxes->labels;
+        ASSERT_EQ(labels.size(), static_cast<std::size_t>(k.times.size()));
+        // Every k-th label from the first is shown.
+        std::size_t step = 1;
+        while (step < labels.size() && !labels[step].ShowText)
+            ++step;
+        std::vector<QString> shown;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_EQ(labels[i].ShowText, i % step == 0) << k.size << " #" << i;
+            if (labels[i].ShowText)
+                shown.push_back(labels[i].Text);
+        }
+        EXPECT_EQ(step == 1, k.allShown) << k.size;
+        TCanvas& canvas = c.Buffer->Canvas();
+        const int h = TextExtentRounded(canvas, "0").Height;
+        const int gap = TextExtentRounded(canvas, "0").Width;
+        const int top = RoundToInt(c.PanelRect().Bottom) + c.MarkSize + 2;
+        // A space inside a label leaves fewer blank columns than the gap between labels.
+        const auto words = InkWords(c.Buffer->Image(), top, top + h - 2, gap - 1);
+        ASSERT_EQ(words.size(), shown.size()) << k.size << " " << k.times.size();
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            // Each label is whole: its ink is as wide as its text, inside the picture.
+            const int w = TextExtentRounded(canvas, shown[i]).Width;
+            EXPECT_NEAR(words[i].second - words[i].first, w, 3) << shown[i].toStdString() << " " << k.size;
+            EXPECT_GE(words[i].first, 0);
+            EXPECT_LE(words[i].second, k.size);
+        }
+    }
+}
+
+TEST_F(ChartPaintTest, CategoryLabelsThatFitStayCentredOnTheirTicks)
+{
+    for (const char* t : {"a", "bb", "ccc"})
+        chart.AddCategory(t, false);
+    chart.Draw();
+    TCanvas& canvas = chart.Buffer->Canvas();
+    const int h = TextExtentRounded(canvas, "0").Height;
+    const int top = RoundToInt(chart.PanelRect().Bottom) + chart.MarkSize + 2;
+    const auto words = InkWords(chart.Buffer->Image(), top, top + h - 2, 3);
+    ASSERT_EQ(words.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const float centre
+            = (words[static_cast<std::size_t>(i)].first + words[static_cast<std::size_t>(i)].second) / 2.0f;
+        EXPECT_NEAR(centre, chart.XValueToScreen(i), 2) << i;
+        EXPECT_TRUE(chart.XAxes->labels[static_cast<std::size_t>(i)].ShowText);
+    }
+}
+
+// A program that hands the chart NaN or infinite values still gets a chart scaled to the rest.
+TEST_F(ChartPaintTest, ValuesThatAreNotFiniteAreLeftOutOfTheScale)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::vector<float> y;
+        float minY, maxY;
+    };
+    // Error bars of 1 around each value.
+    const std::vector<Case> cases = {
+        {{nan, 1, 3}, 0, 4},
+        {{1, inf, 3}, 0, 4},
+        {{-inf, 2, 5}, 1, 6},
+        {{2, nan}, 1, 3},
+        {{nan}, -1, 1},
+    };
+    for (const Case& k : cases) {
+        THxChart c;
+        c.SetSize(300, 200);
+        c.SetBackColor(White);
+        auto* s = new THxErrorSeries(&c);
+        for (std::size_t i = 0; i < k.y.size(); ++i)
+            s->AddLYE(QString::number(i), k.y[i], 1, false);
+        c.Draw();
+        EXPECT_EQ(c.MinY, k.minY) << k.y[1];
+        EXPECT_EQ(c.MaxY, k.maxY) << k.y[1];
+        EXPECT_FALSE(c.YAxes->labels.empty());
+    }
+
+    // The finite points land where they belong on both axes.
+    auto* s = new THxPointSeries(&chart);
+    s->PointSize = 6;
+    s->AddXY(nan, 1, TAlphaColors::Red);
+    s->AddXY(0, inf, TAlphaColors::Red);
+    s->AddXY(0, 0, TAlphaColors::Red);
+    s->AddXY(10, 10, TAlphaColors::Red);
+    s->AddXY(4, 7, Blue);
+    chart.Draw();
+    EXPECT_EQ(chart.MinX, 0);
+    EXPECT_EQ(chart.MaxX, 10);
+    EXPECT_EQ(chart.MinY, 0);
+    EXPECT_EQ(chart.MaxY, 10);
+    const TExtent e = ExtentOf(chart.Buffer->Image(), Blue);
+    EXPECT_EQ(e.Left, RoundToInt(chart.XValueToScreen(4)) - 3);
+    EXPECT_NEAR(e.Top, chart.YValueToScreen(7) - 3, 0.51);
 }
 
 TEST_F(ChartPaintTest, CornerIconOnlyWithItsHandler)
