@@ -29,7 +29,7 @@ struct TChartPoints
 
 void AddPoint(THxErrorSeries& Series, const TDrawnPoint& Point, const QString& Label)
 {
-    Series.AddLYE(Label, Point.Plotted.Y, Point.Plotted.E, true);
+    Series.AddLYE(Label, Point.Plotted.Y, Point.Plotted.E, false);
 }
 
 // A series carries its position in the drawn series list as its tag.
@@ -116,8 +116,10 @@ void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
     Chart.SeriesClear();
     Chart.SetTitle(points->Sub);
     Chart.YAxes->SetTitle(points->Analyte);
+    // The categories keep the order of Times, which is time order, so that each line moves forward
+    // in time.
     for (const QString& t : Content.Times)
-        Chart.AddCategory(t, true);
+        Chart.AddCategory(t, false);
     for (std::size_t i = 0; i < points->Series.size(); ++i) {
         const TDrawnSeries& drawn = points->Series[i];
         const int palette

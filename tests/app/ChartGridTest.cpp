@@ -81,8 +81,8 @@ TEST_F(ChartGridTest, OneChartPerAnalyteAndSubject)
             EXPECT_EQ(c->BackColor(), 0xFFFFFFFFu);
             EXPECT_EQ(c->TitleColor(), 0xFF000000u);
             EXPECT_EQ(c->FontColor(), 0xFF000000u);
-            // The chart sorts its categories by text: 10 before 2.
-            EXPECT_EQ(CategoryTexts(*c), QStringList({"10", "2"}));
+            // The categories keep the window's time order: 2 before 10.
+            EXPECT_EQ(CategoryTexts(*c), QStringList({"2", "10"}));
         }
     }
     EXPECT_EQ(*w.Times(), QStringList({"2", "10"}));
