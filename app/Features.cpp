@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -191,7 +192,7 @@ void TFeatures::CreateControls()
 {
     setObjectName(QStringLiteral("Features"));
     setWindowTitle(QStringLiteral("Quilc Viewer"));
-    resize(ClientWidth, ClientHeight);
+    resize(screen() ? WindowSizeFor(screen()->availableSize()) : QSize(ClientWidth, ClientHeight));
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -200,6 +201,12 @@ void TFeatures::CreateControls()
     CreateScrollBox();
     layout->addWidget(Panel1);
     layout->addWidget(ScrollBox);
+}
+
+// A window larger than the screen would put its scroll bars out of reach.
+QSize TFeatures::WindowSizeFor(QSize Available)
+{
+    return QSize(ClientWidth, ClientHeight).boundedTo(Available);
 }
 
 void TFeatures::CreatePanel()
@@ -715,7 +722,9 @@ void TFeatures::UpdateContentSize()
 
 void TFeatures::UpdateViewport()
 {
-    Grid->SetViewport(QRect(ViewportPosition() - Grid->pos(), ScrollBox->viewport()->size()));
+    const QRect visible(ViewportPosition(), ScrollBox->viewport()->size());
+    Grid->SetViewport(visible.translated(-Grid->pos()));
+    Legend->SetBounds(visible);
 }
 
 bool TFeatures::eventFilter(QObject* Watched, QEvent* Event)

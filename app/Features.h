@@ -125,6 +125,9 @@ public:
     QString CurrentUser() const;
     QString CurrentMode() const;
     int ChartSize() const;
+    // The window's size on a screen with the given available area: its designed size, or the
+    // available area where that is smaller.
+    static QSize WindowSizeFor(QSize Available);
 
     const TFeatureMatrix* Matrix() const { return fMat.get(); }
     // The names being shown; null before a matrix is shown or after showing one failed.

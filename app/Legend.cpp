@@ -24,6 +24,12 @@ TLegend::TLegend(QWidget* Parent)
     auto* opacity = new QGraphicsOpacityEffect(this);
     opacity->setOpacity(0.75);
     setGraphicsEffect(opacity);
+    // The list itself fills the background rather than its viewport: Qt leaves out what lies
+    // beneath an opaque child when it repaints the charts, even below a see-through parent, and
+    // the old charts would then show through the legend.
+    viewport()->setAutoFillBackground(false);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     Attach();
 }
 
@@ -111,15 +117,39 @@ void TLegend::LegendMouseDown(Qt::MouseButton Button, QPointF ScreenPos)
     ListSize = size();
 }
 
+void TLegend::SetBounds(const QRect& Bounds)
+{
+    fBounds = Bounds;
+    const QRect inside = Inside(geometry());
+    if (inside != geometry())
+        setGeometry(inside);
+}
+
+QRect TLegend::Inside(QRect r) const
+{
+    if (fBounds.isEmpty())
+        return r;
+    r.setWidth(std::max(MinSide, std::min(r.width(), fBounds.width())));
+    r.setHeight(std::max(MinSide, std::min(r.height(), fBounds.height())));
+    r.moveLeft(std::max(fBounds.left(), std::min(r.left(), fBounds.right() + 1 - r.width())));
+    r.moveTop(std::max(fBounds.top(), std::min(r.top(), fBounds.bottom() + 1 - r.height())));
+    return r;
+}
+
+// A legend dragged off the visible area could not be picked up again, so it stops at the edges.
 void TLegend::LegendMouseMove(QPointF ScreenPos)
 {
     const QPointF delta = ScreenPos - Pickup;
     if (Moving) {
-        move((ListPosition + delta).toPoint());
+        move(Inside(QRect((ListPosition + delta).toPoint(), size())).topLeft());
     } else if (Resizing) {
-        const double width = std::max(ListSize.width() + delta.x(), static_cast<double>(MinSide));
-        const double height = std::max(ListSize.height() + delta.y(), static_cast<double>(MinSide));
-        resize(QSizeF(width, height).toSize());
+        double width = std::max(ListSize.width() + delta.x(), static_cast<double>(MinSide));
+        double height = std::max(ListSize.height() + delta.y(), static_cast<double>(MinSide));
+        if (!fBounds.isEmpty()) {
+            width = std::min(width, static_cast<double>(fBounds.right() + 1 - x()));
+            height = std::min(height, static_cast<double>(fBounds.bottom() + 1 - y()));
+        }
+        setGeometry(Inside(QRect(pos(), QSizeF(width, height).toSize())));
     }
 }
 

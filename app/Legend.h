@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QPointF>
+#include <QRect>
 #include <QSizeF>
 #include <QStringList>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     void SetRowChecked(int Row, bool Checked);
     int RowImageIndex(int Row) const;
 
+    // The area the legend stays inside, in its parent's coordinates: it is moved (and, when too
+    // big, shrunk) into it now, and kept inside while it is dragged or resized. An empty area
+    // sets no bounds.
+    void SetBounds(const QRect& Bounds);
+
     void LegendMouseDown(Qt::MouseButton Button, QPointF ScreenPos);
     void LegendMouseMove(QPointF ScreenPos);
     void LegendMouseUp();
@@ -58,6 +64,9 @@ private:
         Qt::CheckState State);
     void Attach();
     void Detach();
+    // The geometry r moved inside the bounds, and shrunk to them when it is bigger.
+    QRect Inside(QRect r) const;
 
     QMetaObject::Connection fChangeConnection;
+    QRect fBounds;
 };

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QUrl>
@@ -36,6 +37,15 @@ TEST_F(FeaturesTest, StartsEmptyWithTheFormLayout)
     EXPECT_EQ(w.windowTitle(), "Quilc Viewer 1.0 x64");
     EXPECT_EQ(w.Matrix(), nullptr);
     EXPECT_EQ(w.Subs(), nullptr);
+
+    // The designed size where the screen has room for it, else the screen's available area.
+    const std::vector<std::pair<QSize, QSize>> sizes
+        = {{{1920, 1080}, {1281, 1026}}, {{1281, 1026}, {1281, 1026}}, {{1280, 1024}, {1280, 1024}},
+            {{1366, 768}, {1281, 768}}, {{800, 600}, {800, 600}}};
+    for (const auto& [available, size] : sizes)
+        EXPECT_EQ(TFeatures::WindowSizeFor(available), size)
+            << available.width() << "x" << available.height();
+    EXPECT_EQ(w.size(), TFeatures::WindowSizeFor(w.screen()->availableSize()));
 
     const std::vector<std::pair<QWidget*, QRect>> controls = {
         {w.OpenBtn, {8, 5, 57, 22}},

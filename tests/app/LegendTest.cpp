@@ -1,10 +1,13 @@
 #include "app/Legend.h"
 #include "AppTestSupport.h"
+#include "app/Switch.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -70,6 +73,100 @@ TEST_F(LegendTest, StaysInPlaceWhileTheGridScrolls)
     bar->setValue(30);
     EXPECT_EQ(w.Legend->pos(), inContent + QPoint(70, 30));
     EXPECT_EQ(w.Legend->mapTo(&w, QPoint(0, 0)), onScreen);
+}
+
+// Values that differ by copy and time, so that every change of the shown series changes the charts.
+std::vector<TMeasure> SmallStudy()
+{
+    std::vector<TMeasure> points;
+    for (int a = 0; a < 2; ++a)
+        for (int r = 0; r < 2; ++r)
+            for (int t = 0; t < 4; ++t)
+                points.push_back({"U", "S1", "M", QStringLiteral("A%1").arg(a), QStringLiteral("r%1").arg(r),
+                    QStringLiteral("Day %1").arg(t * 7), 10.0f + 1000.0f * static_cast<float>(t * (r + 1)), 1,
+                    3});
+    return points;
+}
+
+// Through the see-through legend the window shows the charts as they are now, not as they were.
+TEST_F(LegendTest, WhatLiesBeneathIsRepaintedWithTheCharts)
+{
+    TFeatures w;
+    w.show();
+    w.ShowMatrix(MakeMatrix(SmallStudy()), {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    const std::vector<std::function<void()>> changes = {
+        [&] { w.Legend->SetRowChecked(w.Legend->count() - 1, true); },
+        [&] { w.Legend->SetRowChecked(0, false); },
+        [&] { w.LogSwitch->setChecked(true); },
+        [&] { w.LogSwitch->setChecked(false); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        QApplication::processEvents();
+        const QRect legend = GeometryIn(w.Legend, &w);
+        const QImage shown = w.screen()->grabWindow(w.winId()).toImage().copy(legend);
+        const QImage fresh = w.grab(legend).toImage().convertToFormat(shown.format());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "after change " << i;
+    }
+}
+
+// The part of the scrolled area the user sees, in the legend's parent's coordinates.
+QRect VisibleArea(const TFeatures& w)
+{
+    return {QPoint(w.ScrollBox->horizontalScrollBar()->value(), w.ScrollBox->verticalScrollBar()->value()),
+        w.ScrollBox->viewport()->size()};
+}
+
+TEST_F(LegendTest, StaysInsideTheVisibleGrid)
+{
+    TFeatures w;
+    w.show();
+    w.ShowMatrix(MakeMatrix(LargeStudy()), {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.ScrollBox->verticalScrollBar()->setValue(120);
+    QWidget* area = w.Legend->viewport();
+    const QSize size = w.Legend->size();
+    struct Drag
+    {
+        Qt::MouseButton button;
+        QPoint to;
+        QRect (*expected)(const QRect& visible, const QRect& legend);
+    };
+    const std::vector<Drag> drags = {
+        // Dragged far past the right and bottom edges: it stops at them.
+        {Qt::LeftButton, {5000, 5000},
+            [](const QRect& v, const QRect& l) {
+                return QRect(v.bottomRight() - QPoint(l.width(), l.height()) + QPoint(1, 1), l.size());
+            }},
+        // Past the top left corner.
+        {Qt::LeftButton, {-5000, -5000},
+            [](const QRect& v, const QRect& l) { return QRect(v.topLeft(), l.size()); }},
+        // Resized beyond the right and bottom edges: it ends at them.
+        {Qt::RightButton, {5000, 5000},
+            [](const QRect& v, const QRect& l) { return QRect(l.topLeft(), v.bottomRight()); }},
+    };
+    for (const Drag& d : drags) {
+        const QRect before = w.Legend->geometry();
+        QTest::mousePress(area, d.button, {}, QPoint(20, 20));
+        QTest::mouseMove(area, d.to);
+        QTest::mouseRelease(area, d.button, {}, d.to);
+        EXPECT_EQ(w.Legend->geometry(), d.expected(VisibleArea(w), before)) << d.to.x();
+    }
+
+    // A window that shrinks takes the legend along, and shrinks it when it no longer fits.
+    w.Legend->resize(size);
+    w.Legend->move(VisibleArea(w).bottomRight() - QPoint(size.width(), size.height()));
+    w.resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(VisibleArea(w).contains(w.Legend->geometry()))
+        << w.Legend->geometry().x() << "," << w.Legend->geometry().y();
+    EXPECT_LE(w.Legend->height(), VisibleArea(w).height());
 }
 
 } // namespace

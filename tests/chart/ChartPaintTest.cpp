@@ -10,7 +10,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -322,6 +324,49 @@ TEST_F(ChartPaintTest, ValuesThatAreNotFiniteAreLeftOutOfTheScale)
     const TExtent e = ExtentOf(chart.Buffer->Image(), Blue);
     EXPECT_EQ(e.Left, RoundToInt(chart.XValueToScreen(4)) - 3);
     EXPECT_NEAR(e.Top, chart.YValueToScreen(7) - 3, 0.51);
+}
+
+namespace {
+
+// What the window shows, read back from its backing store, old pixels included.
+QImage OnScreen(QWidget& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+} // namespace
+
+// A chart with a see-through background shows what lies beneath it, never its own old pixels.
+TEST(ChartSeeThroughTest, OnlyAnOpaqueBackgroundHidesWhatLiesBeneath)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Qt::red);
+    window.setPalette(palette);
+    auto* c = new THxChart(&window);
+    c->setGeometry(0, 0, 300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Case
+    {
+        TAlphaColor back;
+        QRgb shown; // at the place of the earlier rubber band
+    };
+    for (const Case k : {Case {0, qRgb(255, 0, 0)}, Case {0xFFFFFFFF, qRgb(255, 255, 255)}}) {
+        c->SetBackColor(k.back);
+        c->Zooming = true;
+        c->Zoomrect = {100, 50, 150, 120};
+        c->repaint();
+        EXPECT_EQ(OnScreen(window).pixel(100, 80), ContrastColor(k.back) | 0xFF000000u) << k.back;
+        c->Zooming = false;
+        c->repaint();
+        const QRgb shown = OnScreen(window).pixel(100, 80);
+        EXPECT_NEAR(qRed(shown), qRed(k.shown), 2) << k.back;
+        EXPECT_NEAR(qGreen(shown), qGreen(k.shown), 2) << k.back;
+        EXPECT_NEAR(qBlue(shown), qBlue(k.shown), 2) << k.back;
+    }
 }
 
 TEST_F(ChartPaintTest, CornerIconOnlyWithItsHandler)
