@@ -172,6 +172,8 @@ void TBitmap::Assign(const TBitmap& other)
 void TBitmap::CopyPixels(const TBitmap& other)
 {
     Q_ASSERT(!fCanvas.InScene());
+    if (fCanvas.Redirected())
+        return;
     if (other.fImage.size() != fImage.size() || other.fImage.format() != fImage.format()) {
         Assign(other);
         return;
@@ -184,6 +186,10 @@ void TBitmap::CopyPixels(const TBitmap& other)
 
 void TBitmap::Clear(TAlphaColor color)
 {
+    if (fCanvas.Redirected()) {
+        fCanvas.Erase({0, 0, static_cast<float>(Width()), static_cast<float>(Height())}, color);
+        return;
+    }
     if (!fImage.isNull())
         fImage.fill(ToQColor(color));
 }

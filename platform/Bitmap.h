@@ -21,11 +21,14 @@ public:
     void SetSize(int width, int height);
     // Takes a copy of the other bitmap's picture.
     void Assign(const TBitmap& other);
-    // Takes the other bitmap's pixels, reusing this bitmap's memory when the sizes agree.
+    // Takes the other bitmap's pixels, reusing this bitmap's memory when the sizes agree. Nothing
+    // happens while this bitmap's canvas is redirected: what it would show is on the target.
     void CopyPixels(const TBitmap& other);
+    // Replaces every pixel by color; a redirected canvas paints its area in color instead.
     void Clear(TAlphaColor color);
 
     TCanvas& Canvas() { return fCanvas; }
+    bool CanvasRedirected() const { return fCanvas.Redirected(); }
     const QImage& Image() const { return fImage; }
     // Pixel colours are straight (not premultiplied) ARGB.
     TAlphaColor Pixel(int x, int y) const;

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The canvas that last set up a redirect target's painter (clip, pens) on this thread.
+thread_local const TCanvas* TargetUser = nullptr;
+
 // Width caches are per font; this bounds them for programs that draw ever new texts.
 constexpr int MaxCachedWidths = 4096;
 
@@ -53,8 +56,8 @@ TCanvas::TCanvas(QPaintDevice* device)
 
 TCanvas::~TCanvas()
 {
-    if (fPainter)
-        fPainter->end();
+    if (fOwnPainter)
+        fOwnPainter->end();
 }
 
 void TCanvas::SaveState()
@@ -73,15 +76,20 @@ void TCanvas::RestoreState()
 bool TCanvas::BeginScene()
 {
     if (fSceneDepth == 0) {
-        if (fDevice == nullptr || fDevice->width() <= 0 || fDevice->height() <= 0)
-            return false;
-        fPainter = std::make_unique<QPainter>();
-        if (!fPainter->begin(fDevice)) {
-            fPainter.reset();
-            return false;
+        if (fTarget) {
+            fPainter = fTarget;
+        } else {
+            if (fDevice == nullptr || fDevice->width() <= 0 || fDevice->height() <= 0)
+                return false;
+            fOwnPainter = std::make_unique<QPainter>();
+            if (!fOwnPainter->begin(fDevice)) {
+                fOwnPainter.reset();
+                return false;
+            }
+            fPainter = fOwnPainter.get();
+            fPainter->setRenderHint(QPainter::Antialiasing, false);
+            fPainter->setRenderHint(QPainter::TextAntialiasing, true);
         }
-        fPainter->setRenderHint(QPainter::Antialiasing, false);
-        fPainter->setRenderHint(QPainter::TextAntialiasing, true);
         fPenKind = TPainterPen::Unknown;
         fBrushSet = false;
         fPainterIdentity = true;
@@ -96,9 +104,39 @@ void TCanvas::EndScene()
     if (fSceneDepth == 0)
         return;
     if (--fSceneDepth == 0) {
-        fPainter->end();
-        fPainter.reset();
+        if (fOwnPainter) {
+            fOwnPainter->end();
+            fOwnPainter.reset();
+        }
+        fPainter = nullptr;
     }
+}
+
+void TCanvas::RedirectTo(QPainter* Target, const QTransform& Place, const QRectF& Clip)
+{
+    Q_ASSERT(!InScene());
+    fTarget = Target;
+    TargetUser = nullptr;
+    fPlace = Place;
+    fClip = Clip;
+}
+
+void TCanvas::EndRedirect()
+{
+    Q_ASSERT(!InScene());
+    fTarget = nullptr;
+}
+
+void TCanvas::Erase(const TRectF& rect, TAlphaColor color)
+{
+    TSceneScope scene(*this);
+    if (!scene.Active() || !Prepare(1))
+        return;
+    if (!fTarget)
+        fPainter->setCompositionMode(QPainter::CompositionMode_Source);
+    fPainter->fillRect(ToQRectF(rect), ToQColor(color));
+    if (!fTarget)
+        fPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 TCanvas::TFontEntry& TCanvas::CurrentFont()
@@ -129,12 +167,16 @@ TCanvas::TFontEntry& TCanvas::CurrentFont()
     return *fCachedEntry;
 }
 
-bool TCanvas::Prepare(float opacity)
+bool TCanvas::Prepare(float opacity, bool stroke)
 {
     if (!fPainter)
         return false;
     if (fPainter->opacity() != opacity)
         fPainter->setOpacity(opacity);
+    if (fTarget) {
+        PrepareTarget(stroke);
+        return true;
+    }
     // Most drawing is untransformed; comparing whole matrices would cost more than drawing.
     const bool identity = State.Matrix.isIdentity();
     if (identity != fPainterIdentity || (!identity && fPainter->transform() != State.Matrix)) {
@@ -142,6 +184,24 @@ bool TCanvas::Prepare(float opacity)
         fPainterIdentity = identity;
     }
     return true;
+}
+
+// Several canvases share a redirect target, so the one that draws sets clip and pens anew whenever
+// another one drew last.
+void TCanvas::PrepareTarget(bool stroke)
+{
+    if (TargetUser != this) {
+        fTarget->setTransform(QTransform());
+        fTarget->setClipRect(fClip);
+        fPenKind = TPainterPen::Unknown;
+        fBrushSet = false;
+        fPainterFont = nullptr;
+        TargetUser = this;
+    }
+    const QTransform place = stroke ? fPlace * QTransform::fromTranslate(0.5, 0.5) : fPlace;
+    const QTransform transform = State.Matrix * place;
+    if (fTarget->transform() != transform)
+        fTarget->setTransform(transform);
 }
 
 void TCanvas::UsePen()
@@ -194,7 +254,7 @@ void TCanvas::FillRect(const TRectF& rect, float opacity)
 void TCanvas::DrawRect(const TRectF& rect, float opacity)
 {
     TSceneScope scene(*this);
-    if (!scene.Active() || !Prepare(opacity))
+    if (!scene.Active() || !Prepare(opacity, true))
         return;
     UsePen();
     fPainter->setBrush(Qt::NoBrush);
@@ -205,7 +265,7 @@ void TCanvas::DrawRect(const TRectF& rect, float opacity)
 void TCanvas::DrawLine(TPointF a, TPointF b, float opacity)
 {
     TSceneScope scene(*this);
-    if (!scene.Active() || !Prepare(opacity))
+    if (!scene.Active() || !Prepare(opacity, true))
         return;
     UsePen();
     fPainter->drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
@@ -289,7 +349,8 @@ float TCanvas::TextHeight(const QString& text)
 void TCanvas::DrawBitmap(
     const TBitmap& bitmap, const TRectF& src, const TRectF& dst, float opacity, bool smooth)
 {
-    if (bitmap.IsEmpty())
+    // A redirected bitmap's drawing is on its target already; its own pixels are stale.
+    if (bitmap.IsEmpty() || bitmap.CanvasRedirected())
         return;
     TSceneScope scene(*this);
     if (!scene.Active() || !Prepare(opacity))

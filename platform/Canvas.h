@@ -41,6 +41,16 @@ public:
     void EndScene();
     bool InScene() const { return fSceneDepth > 0; }
 
+    // Sends what this canvas draws into Target, an open painter on another device (a vector file),
+    // mapped by Place and cut at Clip (in Target's coordinates), until EndRedirect. The canvas's
+    // own device is left as it is meanwhile. Lines and outlines move by half a pixel, so that they
+    // cover the same pixels as on a bitmap when the target is rendered at its size.
+    void RedirectTo(QPainter* Target, const QTransform& Place, const QRectF& Clip);
+    void EndRedirect();
+    bool Redirected() const { return fTarget != nullptr; }
+    // Fills rect with color, replacing what is there on a bitmap; a redirected canvas paints it.
+    void Erase(const TRectF& rect, TAlphaColor color);
+
     void FillRect(const TRectF& rect, float opacity = 1);
     void DrawRect(const TRectF& rect, float opacity = 1);
     void DrawLine(TPointF a, TPointF b, float opacity = 1);
@@ -63,13 +73,18 @@ private:
     };
 
     TFontEntry& CurrentFont();
-    bool Prepare(float opacity);
+    bool Prepare(float opacity, bool stroke = false);
+    void PrepareTarget(bool stroke);
     void UsePen();
     void UseBrush(TAlphaColor color);
     void UseTextPen(TAlphaColor color);
 
     QPaintDevice* fDevice;
-    std::unique_ptr<QPainter> fPainter;
+    std::unique_ptr<QPainter> fOwnPainter;
+    QPainter* fPainter = nullptr; // the painter of the open scene: our own or the redirect target
+    QPainter* fTarget = nullptr;
+    QTransform fPlace;
+    QRectF fClip;
     int fSceneDepth = 0;
     // What the open painter holds, so that unchanged pens and brushes are not set again.
     enum class TPainterPen {
