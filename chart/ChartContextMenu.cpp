@@ -20,8 +20,10 @@ void ResetZoom(THxChart& chart)
 void SaveImageAs(THxChart& chart)
 {
     QString fileName;
-    if (DialogService().SaveFile(QStringLiteral("Save image as"), QStringLiteral("PNG image|*.png"),
-            QStringLiteral("png"), fileName))
+    // The extension picks the format: PNG pixels, or SVG and PDF vectors.
+    if (DialogService().SaveFile(QStringLiteral("Save image as"),
+            QStringLiteral("PNG image|*.png|SVG image|*.svg|PDF document|*.pdf"), QStringLiteral("png"),
+            fileName))
         chart.SaveToFile(fileName);
 }
 

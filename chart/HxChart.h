@@ -11,6 +11,7 @@
 #include "platform/PaintBox.h"
 
 #include <QString>
+#include <QTransform>
 #include <functional>
 #include <memory>
 #include <span>
@@ -180,8 +181,12 @@ public:
     void Plot(std::span<const double> Yv, TAlphaColor aColor);
     void Plot(std::span<const double> Xv, std::span<const double> Yv, TAlphaColor aColor);
 
-    // Image output.
+    // Image output. SaveToFile writes an SVG or PDF for those extensions, else a bitmap image.
     void SaveToFile(const QString& FileName);
+    // Draws the chart, laid out at its own size, as vectors into Target (a vector file's painter),
+    // mapped by Place and cut at the chart's edges. The chart's own pictures are as a fresh paint
+    // leaves them afterwards.
+    void DrawTo(QPainter& Target, const QTransform& Place);
     void CopyToBitmap(TBitmap& bmap);
     void CopyToClipboard(float Scale, bool Stretch);
 
@@ -205,6 +210,8 @@ private:
     float RenderHeight() const { return fOutputSize.Height > 0 ? fOutputSize.Height : Height(); }
     // Renders once at the given size (the control's when a side is not positive) into Buffer.
     void DrawAtSize(float W, float H);
+    // During DrawTo: sends the panel's drawing to the target at the panel's place.
+    void AimPanelAtTarget();
     // The common end of the plot operations.
     void FinishPlot(bool yAutoScale);
     // Sets every point's x value to the index of its label among the categories.
@@ -223,4 +230,6 @@ private:
     int fDotSize = 1;
     int fUpdating = 0;
     TSizeF fOutputSize;
+    QPainter* fVectorTarget = nullptr; // set while DrawTo runs
+    QTransform fVectorPlace;
 };

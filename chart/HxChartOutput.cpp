@@ -3,6 +3,10 @@
 #include "chart/CanvasHelpers.h"
 #include "platform/Clipboard.h"
 #include "platform/Round.h"
+#include "platform/VectorDocument.h"
+
+#include <QPainter>
+#include <QScopeGuard>
 
 // Image output renders through Draw into Buffer and takes the picture from there. Output at
 // another size lays the chart out for that size and renders once more at the control's size
@@ -17,8 +21,46 @@ void THxChart::DrawAtSize(float W, float H)
 
 void THxChart::SaveToFile(const QString& FileName)
 {
+    if (const auto format = VectorFormatOf(FileName)) {
+        TVectorDocument document(FileName, *format, {RenderWidth(), RenderHeight()}, fTitle);
+        DrawTo(document.Painter(), QTransform());
+        document.Finish();
+        return;
+    }
     Draw();
     Buffer->SaveToFile(FileName);
+}
+
+// The three canvases draw straight into the target in the order a paint composes the bitmaps, so
+// the file gets the same picture with lines, shapes and text of their own.
+void THxChart::DrawTo(QPainter& Target, const QTransform& Place)
+{
+    const bool hadPicture = !Buffer->IsEmpty();
+    fVectorTarget = &Target;
+    fVectorPlace = Place;
+    const auto done = qScopeGuard([this, hadPicture] {
+        fVectorTarget = nullptr;
+        for (TBitmap* b : {Buffer.get(), SerBitmap.get(), ToolBitmap.get()})
+            b->Canvas().EndRedirect();
+        if (hadPicture)
+            Draw();
+    });
+    SetBufferSize(RenderWidth(), RenderHeight());
+    Buffer->Canvas().RedirectTo(&Target, Place,
+        Place.mapRect(
+            QRectF(0, 0, static_cast<double>(Buffer->Width()), static_cast<double>(Buffer->Height()))));
+    Draw();
+}
+
+void THxChart::AimPanelAtTarget()
+{
+    if (!fVectorTarget)
+        return;
+    const QTransform place = QTransform::fromTranslate(fPanelRect.Left, fPanelRect.Top) * fVectorPlace;
+    const QRectF clip = place.mapRect(
+        QRectF(0, 0, static_cast<double>(SerBitmap->Width()), static_cast<double>(SerBitmap->Height())));
+    SerBitmap->Canvas().RedirectTo(fVectorTarget, place, clip);
+    ToolBitmap->Canvas().RedirectTo(fVectorTarget, place, clip);
 }
 
 void THxChart::CopyToBitmap(TBitmap& bmap)

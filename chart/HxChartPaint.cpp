@@ -34,6 +34,7 @@ void THxChart::Draw()
     SetXAutoScale(fXAutoscale);
     // CalcLayout ends by setting PanelRect, which clears all three bitmaps.
     CalcLayout();
+    AimPanelAtTarget();
     // One scene per bitmap for all the steps that draw into it (the steps' own scenes nest in
     // it), so the painter is opened once per bitmap and draw.
     {

@@ -5,6 +5,7 @@
 #include "chart/tools/HxHorCursorTool.h"
 #include "chart/tools/HxSelectTool.h"
 #include "platform/ScriptedDialogs.h"
+#include "tests/VectorConsumers.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -119,6 +120,27 @@ TEST_F(ChartContextMenuTest, ImageActions)
     const QImage saved(chosen + ".png");
     EXPECT_EQ(saved.size(), QSize(206, 101));
     EXPECT_EQ(dialogs.Questions.size(), 2);
+}
+
+// The dialog offers the three formats; the name's extension picks the one written.
+TEST_F(ChartContextMenuTest, SaveImageAsPicksTheFormatByExtension)
+{
+    QTemporaryDir dir;
+    const QStringList names = {"c.svg", "c.PDF", "c.png"};
+    for (const QString& name : names)
+        dialogs.SaveFileAnswers.push_back(dir.filePath(name));
+    for (int i = 0; i < names.size(); ++i)
+        Trigger("Save image as...");
+    EXPECT_EQ(dialogs.Questions.value(0), "Save image as|PNG image|*.png|SVG image|*.svg|PDF document|*.pdf");
+    const QImage png(dir.filePath("c.png"));
+    ASSERT_EQ(png.size(), QSize(206, 101));
+    EXPECT_TRUE(QFile(dir.filePath("c.svg")).open(QIODevice::ReadOnly));
+    EXPECT_EQ(VectorConsumers::PdfInfo(dir.filePath("c.PDF")).ExitCode, 0);
+    for (const QString name : {"c.svg", "c.PDF"})
+        EXPECT_LT(
+            VectorConsumers::MeanDifference(VectorConsumers::Rendered(dir.filePath(name), png.size()), png),
+            VectorConsumers::AllowedDifference(png))
+            << name.toStdString();
 }
 
 // Naming a band asks through the dialog service; a cancelled prompt keeps the name.
