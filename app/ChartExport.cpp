@@ -69,8 +69,8 @@ bool TChartExport::WriteSubject(int Col, const QString& Folder, TImageWriterPool
 void TChartExport::WriteChart(int Row, int Col, const QString& Folder, TImageWriterPool& Writer)
 {
     const QString& analyte = fSource.Analytes[Row];
-    const QString path = ExportPaths::ImagePath(Folder, analyte, fSource.Mode);
-    if (!ExportPaths::IsSafeFileName(ExportPaths::ImageName(analyte, fSource.Mode))) {
+    const QString path = ExportPaths::ImagePath(Folder, analyte, fSource.Mode, fSource.Extension);
+    if (!ExportPaths::IsSafeFileName(ExportPaths::ImageName(analyte, fSource.Mode, fSource.Extension))) {
         Writer.Finish();
         throw std::runtime_error(
             QStringLiteral("Cannot create file \"%1\". The name holds \"/\" or a NUL character.")
@@ -86,10 +86,19 @@ void TChartExport::WriteChart(int Row, int Col, const QString& Folder, TImageWri
                          if (fSource.ChartWritten)
                              fSource.ChartWritten(Row, Col);
                      }};
-    if (fSource.WriteFile)
+    if (fSource.Extension != QLatin1String("png"))
+        WriteVector(std::move(file));
+    else if (fSource.WriteFile)
         fSource.WriteFile(std::move(file), Writer);
     else
         WritePng(std::move(file), Writer);
+}
+
+// Vector files are drawn and written at once, on this thread.
+void TChartExport::WriteVector(TChartFile File)
+{
+    File.Chart->SaveToFile(File.FileName);
+    File.Written();
 }
 
 // A chart of the export's own is drawn on a worker, beside the next ones; one that the screen or the

@@ -37,10 +37,12 @@ struct TExportSource
     std::function<void(int Row, int Col)> ChartWritten;
     // The writer of one chart's file; unset: the PNG writer.
     TChartFileWriter WriteFile;
+    // The image format: "png" (pixels), "svg" or "pdf" (vectors).
+    QString Extension = QStringLiteral("png");
 };
 
-// Writes every chart as Dir/User/Subject/Analyte_Mode.png, subject by subject. Each file gets the
-// chart of its own analyte and subject, also when two names differ only in letter case. A folder that
+// Writes every chart as Dir/User/Subject/Analyte_Mode.png (or .svg, .pdf), subject by subject. Each file gets
+// the chart of its own analyte and subject, also when two names differ only in letter case. A folder that
 // cannot be made is reported as "Cannot create directory: " + folder; for the investigator's
 // folder the export goes on, for a subject's it ends there. A file that cannot be written ends
 // the export with an error naming it: no further folder is made and no further chart drawn; images
@@ -59,6 +61,7 @@ private:
     bool WriteSubject(int Col, const QString& Folder, TImageWriterPool& Writer);
     void WriteChart(int Row, int Col, const QString& Folder, TImageWriterPool& Writer);
     static void WritePng(TChartFile File, TImageWriterPool& Writer);
+    static void WriteVector(TChartFile File);
 
     TExportSource fSource;
     TExportProgress* fProgress;

@@ -11,7 +11,8 @@ struct TParseState
     bool Help = false;
     bool Version = false;
     int Positionals = 0;
-    QString ExportOnlySeen; // the first option given that needs --export
+    QString ExportOnlySeen; // the first option given that needs --export or --report
+    bool FormatSeen = false;
 };
 
 struct TOption
@@ -44,6 +45,20 @@ const std::vector<TOption>& Options()
                     throw TUsageError(QStringLiteral("--export needs a folder"));
                 s.Line.Mode = TRunMode::Export;
                 s.Line.ExportDir = v;
+            }},
+        {"--report", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--report needs a file name"));
+                s.Line.Mode = TRunMode::Report;
+                s.Line.ReportFile = v;
+            }},
+        {"--format", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v != QLatin1String("png") && v != QLatin1String("svg") && v != QLatin1String("pdf"))
+                    throw TUsageError(QStringLiteral("--format is png, svg or pdf, not \"%1\"").arg(v));
+                s.Line.ExportFormat = v;
+                s.FormatSeen = true;
             }},
         {"--investigator", true, true,
             [](TParseState& s, const QString& v) {
@@ -101,12 +116,17 @@ void ApplyOption(TParseState& state, const QString& arg, const QStringList& args
 
 void CheckCombination(const TParseState& s)
 {
-    if (s.Line.Mode != TRunMode::Export && !s.ExportOnlySeen.isEmpty())
-        throw TUsageError(QStringLiteral("option %1 needs --export").arg(s.ExportOnlySeen));
+    const bool writes = s.Line.Mode == TRunMode::Export || s.Line.Mode == TRunMode::Report;
+    if (!writes && !s.ExportOnlySeen.isEmpty())
+        throw TUsageError(QStringLiteral("option %1 needs --export or --report").arg(s.ExportOnlySeen));
+    if (s.FormatSeen && s.Line.Mode != TRunMode::Export)
+        throw TUsageError(QStringLiteral("option --format needs --export"));
     if (s.Positionals > 1)
         throw TUsageError(QStringLiteral("only one file may be given"));
     if (s.Line.Mode == TRunMode::Export && s.Line.FileName.isEmpty())
         throw TUsageError(QStringLiteral("--export needs the file to export"));
+    if (s.Line.Mode == TRunMode::Report && s.Line.FileName.isEmpty())
+        throw TUsageError(QStringLiteral("--report needs the file to report on"));
     if (s.Line.Mode == TRunMode::CheckUpdate && s.Positionals > 0)
         throw TUsageError(QStringLiteral("--check-update takes no file"));
 }
@@ -142,9 +162,10 @@ QString UsageText()
     return QStringLiteral(
         "Usage:\n"
         "  quiloviewer [FILE]\n"
-        "  quiloviewer --export DIR [--investigator NAME] [--data-type NAME] [--size N] [--log]\n"
-        "              [--mean] [--hide-copy NAME]... [--analytes TEXT] [--subjects TEXT]\n"
-        "              [--same-scale] FILE\n"
+        "  quiloviewer --export DIR [--format png|svg|pdf] [--investigator NAME] [--data-type NAME]\n"
+        "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
+        "              [--subjects TEXT] [--same-scale] FILE\n"
+        "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
         "  quiloviewer --check-update\n"
         "  quiloviewer --help | --version\n"
         "\n"
@@ -152,6 +173,9 @@ QString UsageText()
         "\n"
         "  --export DIR         write every chart of FILE as DIR/investigator/subject/analyte_datatype.png,\n"
         "                       without a window or a display\n"
+        "  --format FORMAT      the export's image format: png (default), svg or pdf (vectors)\n"
+        "  --report OUT.pdf     write every chart of FILE into one PDF file, pages of a grid with\n"
+        "                       the analytes as rows and the subjects as columns\n"
         "  --investigator NAME  the investigator to export (default: the first)\n"
         "  --data-type NAME     the data type to export (default: the first)\n"
         "  --size N             chart size in pixels, 64 to 1024 (default 256)\n"

@@ -10,6 +10,7 @@
 enum class TRunMode {
     Window,
     Export,
+    Report,
     CheckUpdate,
     Help,
     Version
@@ -24,6 +25,8 @@ struct TCommandLine
     TRunMode Mode = TRunMode::Window;
     QString FileName; // the matrix to open or export; may be empty in window mode
     QString ExportDir;
+    QString ExportFormat = QStringLiteral("png"); // png, svg or pdf
+    QString ReportFile;
     QString Investigator; // empty: the first one
     QString DataType; // empty: the first one
     bool HasInvestigator = false;

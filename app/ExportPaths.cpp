@@ -12,14 +12,15 @@ QString SubjectFolder(const QString& Dir, const QString& User, const QString& Su
     return UserFolder(Dir, User) + u'/' + Subject;
 }
 
-QString ImageName(const QString& Analyte, const QString& Mode)
+QString ImageName(const QString& Analyte, const QString& Mode, const QString& Extension)
 {
-    return Analyte + u'_' + Mode + QLatin1String(".png");
+    return Analyte + u'_' + Mode + u'.' + Extension;
 }
 
-QString ImagePath(const QString& SubjectFolder, const QString& Analyte, const QString& Mode)
+QString ImagePath(
+    const QString& SubjectFolder, const QString& Analyte, const QString& Mode, const QString& Extension)
 {
-    return SubjectFolder + u'/' + ImageName(Analyte, Mode);
+    return SubjectFolder + u'/' + ImageName(Analyte, Mode, Extension);
 }
 
 bool IsSafeFileName(const QString& Name)

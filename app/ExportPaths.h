@@ -9,8 +9,11 @@ namespace ExportPaths {
 
 QString UserFolder(const QString& Dir, const QString& User);
 QString SubjectFolder(const QString& Dir, const QString& User, const QString& Subject);
-QString ImageName(const QString& Analyte, const QString& Mode);
-QString ImagePath(const QString& SubjectFolder, const QString& Analyte, const QString& Mode);
+// Extension is the image format's: "png", "svg" or "pdf".
+QString ImageName(
+    const QString& Analyte, const QString& Mode, const QString& Extension = QStringLiteral("png"));
+QString ImagePath(const QString& SubjectFolder, const QString& Analyte, const QString& Mode,
+    const QString& Extension = QStringLiteral("png"));
 
 // A name that may serve as a folder: not empty, not "." or "..", no "/" and no NUL.
 bool IsSafeFolderName(const QString& Name);

@@ -73,7 +73,10 @@ int RunHeadlessExport(const TCommandLine& Line)
                 QStringLiteral("No chart matches the analytes and subjects asked for"));
             return false;
         }
-        window.ExportTo(Line.ExportDir, nullptr, TFeatures::TExportCharts::Shown);
+        if (Line.Mode == TRunMode::Report)
+            window.WriteReport(Line.ReportFile);
+        else
+            window.ExportTo(Line.ExportDir, nullptr, TFeatures::TExportCharts::Shown, Line.ExportFormat);
         return true;
     });
     return finished && console.MessageCount() == 0 ? 0 : 1;

@@ -127,6 +127,7 @@ int main(int argc, char** argv)
     case TRunMode::CheckUpdate:
         return RunCheckUpdate(argc, argv);
     case TRunMode::Export:
+    case TRunMode::Report:
         return RunExport(argc, argv, line);
     case TRunMode::Window:
         break;

@@ -75,6 +75,23 @@ TEST(CommandLine, ExportSelections)
     EXPECT_TRUE(narrowed.SameScale);
 }
 
+TEST(CommandLine, FormatAndReport)
+{
+    EXPECT_EQ(ParseCommandLine({"--export", "d", "f.fmat"}).ExportFormat, "png");
+    for (const QString format : {"png", "svg", "pdf"})
+        EXPECT_EQ(ParseCommandLine({"--export", "d", "--format", format, "f.fmat"}).ExportFormat, format);
+    const TCommandLine report = ParseCommandLine({"--report", "r.pdf", "--investigator", "Lab 1",
+        "--size=128", "--log", "--mean", "--hide-copy", "x", "f"});
+    EXPECT_EQ(report.Mode, TRunMode::Report);
+    EXPECT_EQ(report.ReportFile, "r.pdf");
+    EXPECT_EQ(report.FileName, "f");
+    EXPECT_EQ(report.Investigator, "Lab 1");
+    EXPECT_EQ(report.Size, 128);
+    EXPECT_TRUE(report.Log);
+    EXPECT_TRUE(report.Mean);
+    EXPECT_EQ(report.HiddenCopies, QStringList {"x"});
+}
+
 TEST(CommandLine, UsageErrors)
 {
     const std::vector<QStringList> rows = {
@@ -93,6 +110,12 @@ TEST(CommandLine, UsageErrors)
         {"--export", "out", "--same-scale=yes", "a.fmat"},
         {"--check-update", "a.fmat"},
         {"--log=yes", "--export", "out", "a.fmat"},
+        {"--export", "out", "--format", "gif", "a.fmat"},
+        {"--export", "out", "--format", "SVG", "a.fmat"},
+        {"--format", "svg", "a.fmat"},
+        {"--report", "r.pdf", "--format", "pdf", "a.fmat"},
+        {"--report", "r.pdf"},
+        {"--report=", "a.fmat"},
     };
     for (const QStringList& args : rows) {
         SCOPED_TRACE(args.join(' ').toStdString());

@@ -1,0 +1,101 @@
+#include "ViewerProcess.h"
+#include "tests/VectorConsumers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace VectorConsumers;
+
+const QString Viewer = QStringLiteral(QV_BIN_DIR "/quiloviewer");
+const QString Demo = QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat");
+
+// Every file below Dir, relative to it, sorted.
+QStringList FilesBelow(const QString& Dir)
+{
+    QStringList files;
+    QDirIterator it(Dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(Dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+TEST(VectorE2E, ExportFormatsWriteTheSameTreeAsVectors)
+{
+    QTemporaryDir out;
+    const QStringList common = {"--size", "128", "--mean", "--log", Demo};
+    const TViewerRun png = RunViewerProcess(
+        Viewer, QStringList {"--export", out.filePath("png")} + common, HeadlessEnvironment());
+    ASSERT_EQ(png.ExitCode, 0) << png.Err.toStdString();
+    const QStringList pngFiles = FilesBelow(out.filePath("png"));
+    ASSERT_FALSE(pngFiles.isEmpty());
+    for (const QString& format : {QStringLiteral("svg"), QStringLiteral("pdf")}) {
+        SCOPED_TRACE(format.toStdString());
+        const QString dir = out.filePath(format);
+        const TViewerRun run = RunViewerProcess(
+            Viewer, QStringList {"--export", dir, "--format", format} + common, HeadlessEnvironment());
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        QStringList expected;
+        for (const QString& f : pngFiles)
+            expected << f.chopped(3) + format;
+        ASSERT_EQ(FilesBelow(dir), expected);
+        // Each file renders as its PNG twin; the first and the last are looked at.
+        for (const QString& f : {pngFiles.first(), pngFiles.last()}) {
+            const QImage twin(out.filePath("png/" + f));
+            const QString file = dir + '/' + f.chopped(3) + format;
+            EXPECT_LT(MeanDifference(Rendered(file, twin.size()), twin), AllowedDifference(twin))
+                << f.toStdString();
+            EXPECT_EQ(EmbeddedImages(file), 0);
+        }
+    }
+}
+
+TEST(VectorE2E, ReportWithoutADisplay)
+{
+    QTemporaryDir out;
+    const QString file = out.filePath("demo report.pdf");
+    const TViewerRun run = RunViewerProcess(
+        Viewer, {"--report", file, "--log", "--mean", "--size", "128", Demo}, HeadlessEnvironment());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const TProcessResult info = PdfInfo(file);
+    EXPECT_EQ(info.ExitCode, 0) << info.Err.toStdString();
+    const QString text = TextOf(file);
+    for (const char* fact : {"demo.fmat", "Investigator:", "Scale: log", "Mean", "Page 1 of"})
+        EXPECT_TRUE(text.contains(QLatin1String(fact))) << fact << " in " << text.toStdString();
+    EXPECT_EQ(EmbeddedImages(file), 0);
+}
+
+TEST(VectorE2E, FormatAndReportErrors)
+{
+    QTemporaryDir out;
+    struct Row
+    {
+        QStringList args;
+        int exitCode;
+        QString text; // expected on standard error
+    };
+    const std::vector<Row> rows = {
+        {{"--export", out.filePath("a"), "--format", "bmp", Demo}, 2, "png, svg or pdf"},
+        {{"--format", "svg", Demo}, 2, "--format needs --export"},
+        {{"--report", out.filePath("r.pdf"), "--format", "svg", Demo}, 2, "--format needs --export"},
+        {{"--report", out.filePath("r.pdf")}, 2, "--report needs the file"},
+        {{"--mean", Demo}, 2, "needs --export or --report"},
+        {{"--report", out.filePath("no/such/r.pdf"), Demo}, 1, "Cannot create file"},
+        {{"--report", out.filePath("r.pdf"), "--investigator", "Nobody", Demo}, 1, "Unknown User"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.join(' ').toStdString());
+        const TViewerRun run = RunViewerProcess(Viewer, row.args, HeadlessEnvironment());
+        EXPECT_EQ(run.ExitCode, row.exitCode) << run.Err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.Err).contains(row.text)) << run.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("a")));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("r.pdf")));
+}
+
+} // namespace
