@@ -10,10 +10,10 @@ constexpr int ShowAfterMs = 500;
 
 } // namespace
 
-TExportProgressDialog::TExportProgressDialog(QWidget* Parent)
-    : fDialog(QStringLiteral("Exporting charts..."), QStringLiteral("Cancel"), 0, 1, Parent)
+TExportProgressDialog::TExportProgressDialog(QWidget* Parent, const QString& Title, const QString& Label)
+    : fDialog(Label, QStringLiteral("Cancel"), 0, 1, Parent)
 {
-    fDialog.setWindowTitle(QStringLiteral("Export"));
+    fDialog.setWindowTitle(Title);
     fDialog.setWindowModality(Qt::ApplicationModal);
     fDialog.setMinimumDuration(ShowAfterMs);
     fDialog.setAutoReset(false);

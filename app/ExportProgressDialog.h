@@ -10,7 +10,8 @@
 class TExportProgressDialog : public TExportProgress
 {
 public:
-    explicit TExportProgressDialog(QWidget* Parent);
+    explicit TExportProgressDialog(QWidget* Parent, const QString& Title = QStringLiteral("Export"),
+        const QString& Label = QStringLiteral("Exporting charts..."));
 
     void Start(int Total) override;
     bool Step(int Done) override;

@@ -10,6 +10,7 @@
 #include "app/Legend.h"
 #include "app/MemoryTuning.h"
 #include "app/Palette.h"
+#include "app/Report.h"
 #include "app/SharedScale.h"
 #include "app/Switch.h"
 #include "chart/HxChart.h"
@@ -19,10 +20,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Round.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -239,6 +242,10 @@ void TFeatures::CreateFilterControls()
     SameScaleBox->setObjectName(QStringLiteral("SameScaleBox"));
     SameScaleBox->setGeometry(1138, 6, 140, 22);
     ChartWindows = new TChartWindows(this);
+    // No room is left on the tool bar: the report is its context menu's and Ctrl+R's.
+    ReportAction = new QAction(QStringLiteral("Save report...\tCtrl+R"), Panel1);
+    Panel1->addAction(ReportAction);
+    Panel1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void TFeatures::CreateScrollBox()
@@ -266,6 +273,7 @@ void TFeatures::ConnectHandlers()
     connect(OpenBtn, &QPushButton::clicked, this, ShowingErrors([this] { OpenBtnClick(); }));
     connect(SaveBtn, &QPushButton::clicked, this, ShowingErrors([this] { SaveBtnClick(); }));
     connect(ExportBtn, &QPushButton::clicked, this, ShowingErrors([this] { ExportBtnClick(); }));
+    connect(ReportAction, &QAction::triggered, this, ShowingErrors([this] { ReportClick(); }));
     connect(User, &QComboBox::currentIndexChanged, this, ShowingErrors([this] { UserChange(); }));
     connect(Mode, &QComboBox::currentIndexChanged, this, ShowingErrors([this] { ModeChange(); }));
     connect(LogSwitch, &TSwitch::toggled, this, ShowingErrors([this] { LogSwitchClick(); }));
@@ -294,6 +302,7 @@ void TFeatures::CreateShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenBtnClick(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveBtnClick(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExportBtnClick(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ReportClick(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
         AnalyteFilter->setFocus(Qt::ShortcutFocusReason);
@@ -323,6 +332,7 @@ void TFeatures::LoadFile(const QString& FileName)
     // Another study starts unfiltered.
     ClearSelection();
     ShowMatrix(std::move(mat), std::nullopt);
+    fStudyFile = FileName;
 }
 
 void TFeatures::OpenBtnClick()
@@ -635,7 +645,8 @@ void TFeatures::ExportBtnClick()
     ExportTo(dir, &progress);
 }
 
-void TFeatures::ExportTo(const QString& Dir, TExportProgress* Progress, TExportCharts Which)
+void TFeatures::ExportTo(
+    const QString& Dir, TExportProgress* Progress, TExportCharts Which, const QString& Extension)
 {
     if (!fSubs || !fAnalytes || fExporting)
         return;
@@ -689,7 +700,55 @@ void TFeatures::ExportTo(const QString& Dir, TExportProgress* Progress, TExportC
             Grid->ReleaseIfHidden(cell.y(), cell.x());
     };
     const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
+    source.Extension = Extension;
     TChartExport(source, Progress).Run();
+}
+
+void TFeatures::ReportClick()
+{
+    if (fExporting || !fSubs || !fAnalytes)
+        return;
+    QString name = QFileInfo(fStudyFile).completeBaseName();
+    if (!name.isEmpty())
+        name = QFileInfo(fStudyFile).dir().filePath(name + QStringLiteral(".pdf"));
+    if (!DialogService().SaveFile(
+            QStringLiteral("Save report"), QStringLiteral("PDF document|*.pdf"), QStringLiteral("pdf"), name))
+        return;
+    TExportProgressDialog progress(this, QStringLiteral("Report"), QStringLiteral("Writing the report..."));
+    WriteReport(name, &progress);
+}
+
+bool TFeatures::WriteReport(const QString& FileName, TExportProgress* Progress)
+{
+    if (!fSubs || !fAnalytes || !fReps || fExporting)
+        return false;
+    // As in ExportTo: events go on, the controls that would change the charts wait.
+    fExporting = true;
+    Panel1->setEnabled(false);
+    ScrollBox->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        fExporting = false;
+        Panel1->setEnabled(true);
+        ScrollBox->setEnabled(true);
+    });
+    TReportSource source;
+    source.StudyName = QFileInfo(fStudyFile).fileName();
+    source.User = CurrentUser();
+    source.Mode = CurrentMode();
+    source.Log = LogSwitch->isChecked();
+    for (int row : fShown.Rows())
+        source.Analytes << fAnalytes->at(row);
+    for (int col : fShown.Cols())
+        source.Subs << fSubs->at(col);
+    const std::vector<bool> checked = Legend->CheckedRows();
+    for (int i = 0; i <= fReps->size(); ++i)
+        if (static_cast<std::size_t>(i) < checked.size() && checked[static_cast<std::size_t>(i)])
+            source.Legend.push_back(
+                {i < fReps->size() ? fReps->at(i) : QStringLiteral("Mean"), PaletteColor(i)});
+    source.ChartSize = ChartSize();
+    source.GetChart = [this](int row, int col) { return Grid->GetChart(row, col); };
+    source.ChartWritten = [this](int row, int col) { Grid->ReleaseIfHidden(row, col); };
+    return TStudyReport(source, Progress).Write(FileName);
 }
 
 void TFeatures::ScrollBoxViewportPositionChange(QPoint OldViewportPosition, QPoint NewViewportPosition, bool)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QCheckBox;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -65,6 +66,7 @@ public:
     TSwitch* LogSwitch = nullptr;
     QSlider* SizeBar = nullptr;
     QPushButton* ExportBtn = nullptr;
+    QAction* ReportAction = nullptr; // "Save report...", in the tool bar's context menu
     QScrollArea* ScrollBox = nullptr;
     TChartGrid* Grid = nullptr;
     TLegend* Legend = nullptr;
@@ -90,6 +92,8 @@ public:
     void LogSwitchClick();
     void SmallScrollBar1Change();
     void ExportBtnClick();
+    // "Save report...": asks for a PDF file name and writes the report of what the window shows.
+    void ReportClick();
     void LegendChangeCheck();
     void FilterChange();
     void SameScaleClick();
@@ -108,8 +112,11 @@ public:
     THxChart* GetCharts(const QString& Row, const QString& Col);
     // Writes the charts below Dir as the Export button does (every one, or those the filter keeps),
     // reporting through Progress if given.
-    void ExportTo(
-        const QString& Dir, TExportProgress* Progress = nullptr, TExportCharts Which = TExportCharts::All);
+    void ExportTo(const QString& Dir, TExportProgress* Progress = nullptr,
+        TExportCharts Which = TExportCharts::All, const QString& Extension = QStringLiteral("png"));
+    // Writes the report of the charts the window shows (those the filter keeps) into FileName, a
+    // PDF file; false when the user stopped it through Progress, and then nothing is written.
+    bool WriteReport(const QString& FileName, TExportProgress* Progress = nullptr);
 
     // The filter of the two fields, and setting them (the grid follows at once).
     TChartSelection Selection() const;
@@ -165,6 +172,7 @@ private:
 
     QWidget* fContent = nullptr; // the scrolled area: the grid with the legend above it
     std::unique_ptr<TFeatureMatrix> fMat;
+    QString fStudyFile; // the file the matrix shown was loaded from
     std::unique_ptr<QStringList> fSubs;
     std::unique_ptr<QStringList> fAnalytes;
     std::unique_ptr<QStringList> fReps;

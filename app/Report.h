@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/AlphaColor.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class TCanvas;
+class THxChart;
+class TExportProgress;
+class TVectorDocument;
+struct TReportPage;
+class TReportLayout;
+
+// A row of the report's legend: a copy (or "Mean") and its series colour.
+struct TReportLegendEntry
+{
+    QString Name;
+    TAlphaColor Color = 0;
+};
+
+// What a report reads from the window.
+struct TReportSource
+{
+    QString StudyName; // the study file's name
+    QString User;
+    QString Mode;
+    bool Log = false;
+    QStringList Subs;
+    QStringList Analytes;
+    std::vector<TReportLegendEntry> Legend; // the series the charts show, in legend order
+    int ChartSize = 256;
+    // The chart of Analytes[Row] and Subs[Col].
+    std::function<THxChart*(int Row, int Col)> GetChart;
+    // Called after a chart has been drawn, so that its owner may let go of its pixels.
+    std::function<void(int Row, int Col)> ChartWritten;
+};
+
+// Writes every chart of the grid into one PDF file as vectors, on pages laid out by TReportLayout,
+// each headed with the study's name, investigator, data type, scale and legend, and numbered.
+class TStudyReport
+{
+public:
+    TStudyReport(TReportSource Source, TExportProgress* Progress);
+
+    // Writes the report into FileName (replaced only when the whole report is written); false
+    // when the user stopped it, and then nothing is written. Raises "Cannot create file ...".
+    bool Write(const QString& FileName);
+
+private:
+    bool DrawPage(
+        TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page);
+    void DrawHeading(TCanvas& Text, const TReportLayout& Layout) const;
+    void DrawLegend(TCanvas& Text, double Left, double Top, double Right) const;
+    void DrawNames(TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page) const;
+    void DrawFooter(TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page) const;
+
+    TReportSource fSource;
+    TExportProgress* fProgress;
+    int fDone = 0;
+};
