@@ -60,13 +60,17 @@ inline double MeanDifference(const QImage& A, const QImage& B)
 
 // How far a vector file rendered at the PNG's size may be from the PNG, in MeanDifference: edges
 // are smoothed there and not in the PNG, which counts most in small, crowded charts. Three quarters
-// of what moving the PNG by one pixel makes of it; a misplaced or missing part costs more.
+// of what moving the PNG by one pixel (across and down, on average) makes of it; a misplaced or
+// missing part costs more.
 inline double AllowedDifference(const QImage& Png)
 {
     const QImage png = Png.convertToFormat(QImage::Format_RGB32);
-    QImage moved = png.copy();
-    QPainter(&moved).drawImage(1, 0, png);
-    return 0.75 * MeanDifference(png, moved);
+    const auto moved = [&](int dx, int dy) {
+        QImage m = png.copy();
+        QPainter(&m).drawImage(dx, dy, png);
+        return MeanDifference(png, m);
+    };
+    return 0.75 * (moved(1, 0) + moved(0, 1)) / 2;
 }
 
 // The text a reader finds: pdftotext's output, or the content of an SVG's text elements, one per

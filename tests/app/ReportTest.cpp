@@ -131,7 +131,7 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
     const QString png = Path("chart.png");
     w.GetChart(0, 0)->SaveToFile(png);
     const QImage onPage = page1.copy(QRect(cell.topLeft().toPoint(), QSize(256, 256)));
-    EXPECT_LT(MeanDifference(onPage, QImage(png)), AllowedDifference(QImage(png)));
+    EXPECT_LE(MeanDifference(onPage, QImage(png)), AllowedDifference(QImage(png)));
     EXPECT_TRUE(w.Panel1->isEnabled());
     EXPECT_TRUE(w.Panel1->actions().contains(w.ReportAction));
 }

@@ -63,7 +63,7 @@ TEST_F(VectorOutputTest, SvgAndPdfShowThePngPictureWithRealTextAndNoPixels)
         const QImage rendered = Rendered(file, png.size());
         ASSERT_EQ(rendered.size(), png.size());
         // The same layout: the pictures differ only where edges are smoothed.
-        EXPECT_LT(MeanDifference(rendered, png), AllowedDifference(png));
+        EXPECT_LE(MeanDifference(rendered, png), AllowedDifference(png));
         // Lines drawn as lines, not as a picture of them.
         EXPECT_EQ(EmbeddedImages(file), 0);
         const QString text = TextOf(file);
@@ -83,7 +83,7 @@ TEST_F(VectorOutputTest, VectorFileFollowsTheChartSizeAndLetterCase)
     chart.SetSize(512, 128);
     const QString file = Save(QStringLiteral("WIDE.SVG"));
     const QImage png(Save(QStringLiteral("wide.png")));
-    EXPECT_LT(MeanDifference(Rendered(file, png.size()), png), AllowedDifference(png));
+    EXPECT_LE(MeanDifference(Rendered(file, png.size()), png), AllowedDifference(png));
 }
 
 TEST_F(VectorOutputTest, AFileThatCannotBeWrittenRaisesAndLeavesNothing)

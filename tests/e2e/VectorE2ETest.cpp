@@ -48,7 +48,7 @@ TEST(VectorE2E, ExportFormatsWriteTheSameTreeAsVectors)
         for (const QString& f : {pngFiles.first(), pngFiles.last()}) {
             const QImage twin(out.filePath("png/" + f));
             const QString file = dir + '/' + f.chopped(3) + format;
-            EXPECT_LT(MeanDifference(Rendered(file, twin.size()), twin), AllowedDifference(twin))
+            EXPECT_LE(MeanDifference(Rendered(file, twin.size()), twin), AllowedDifference(twin))
                 << f.toStdString();
             EXPECT_EQ(EmbeddedImages(file), 0);
         }

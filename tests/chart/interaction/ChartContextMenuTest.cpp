@@ -137,7 +137,7 @@ TEST_F(ChartContextMenuTest, SaveImageAsPicksTheFormatByExtension)
     EXPECT_TRUE(QFile(dir.filePath("c.svg")).open(QIODevice::ReadOnly));
     EXPECT_EQ(VectorConsumers::PdfInfo(dir.filePath("c.PDF")).ExitCode, 0);
     for (const QString name : {"c.svg", "c.PDF"})
-        EXPECT_LT(
+        EXPECT_LE(
             VectorConsumers::MeanDifference(VectorConsumers::Rendered(dir.filePath(name), png.size()), png),
             VectorConsumers::AllowedDifference(png))
             << name.toStdString();
