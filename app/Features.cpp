@@ -9,6 +9,7 @@
 #include "app/ImageList.h"
 #include "app/Legend.h"
 #include "app/MemoryTuning.h"
+#include "app/OutputCharts.h"
 #include "app/Palette.h"
 #include "app/Report.h"
 #include "app/SharedScale.h"
@@ -37,7 +38,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -645,21 +645,22 @@ void TFeatures::ExportBtnClick()
     ExportTo(dir, &progress);
 }
 
+// A file output hands events on so that the window repaints and Cancel works; the controls that
+// would change the charts being written take no input meanwhile.
+void TFeatures::SetExporting(bool On)
+{
+    fExporting = On;
+    Panel1->setEnabled(!On);
+    ScrollBox->setEnabled(!On);
+}
+
 void TFeatures::ExportTo(
     const QString& Dir, TExportProgress* Progress, TExportCharts Which, const QString& Extension)
 {
     if (!fSubs || !fAnalytes || fExporting)
         return;
-    // The export hands events on so that the window repaints and Cancel works; the controls that
-    // would change the charts being written take no input meanwhile.
-    fExporting = true;
-    Panel1->setEnabled(false);
-    ScrollBox->setEnabled(false);
-    const auto done = qScopeGuard([this] {
-        fExporting = false;
-        Panel1->setEnabled(true);
-        ScrollBox->setEnabled(true);
-    });
+    SetExporting(true);
+    const auto done = qScopeGuard([this] { SetExporting(false); });
     TExportSource source;
     source.Dir = Dir;
     source.User = CurrentUser();
@@ -679,25 +680,15 @@ void TFeatures::ExportTo(
     const auto cellOf = [this, shown](int row, int col) {
         return shown ? QPoint(col, row) : QPoint(fShown.ColOf(col), fShown.RowOf(row));
     };
-    // A grid chart that had not been made before is made only for its file and goes again once
-    // written; one the grid had already made (perhaps zoomed by the user) keeps its state but not
-    // its pictures.
-    QSet<qint64> own;
-    const auto key
-        = [](int row, int col) { return (static_cast<qint64>(row) << 32) | static_cast<quint32>(col); };
-    source.GetChart = [this, &own, key, cellOf, shown](int row, int col, bool& made) {
+    TOutputCharts outputs(*Grid);
+    source.GetChart = [this, &outputs, cellOf, shown](int row, int col, bool& made) {
         const QPoint cell = cellOf(row, col);
-        made = cell.x() >= 0 && cell.y() >= 0 && Grid->PeekChart(cell.y(), cell.x()) == nullptr;
-        if (made)
-            own.insert(key(row, col));
+        made = cell.x() >= 0 && cell.y() >= 0 && outputs.Take(cell.y(), cell.x());
         return shown ? Grid->GetChart(row, col) : GetChart(row, col);
     };
-    source.ChartWritten = [this, &own, key, cellOf](int row, int col) {
+    source.ChartWritten = [&outputs, cellOf](int row, int col) {
         const QPoint cell = cellOf(row, col);
-        if (own.remove(key(row, col)))
-            Grid->DiscardIfHidden(cell.y(), cell.x());
-        else
-            Grid->ReleaseIfHidden(cell.y(), cell.x());
+        outputs.Written(cell.y(), cell.x());
     };
     const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
     source.Extension = Extension;
@@ -722,15 +713,8 @@ bool TFeatures::WriteReport(const QString& FileName, TExportProgress* Progress)
 {
     if (!fSubs || !fAnalytes || !fReps || fExporting)
         return false;
-    // As in ExportTo: events go on, the controls that would change the charts wait.
-    fExporting = true;
-    Panel1->setEnabled(false);
-    ScrollBox->setEnabled(false);
-    const auto done = qScopeGuard([this] {
-        fExporting = false;
-        Panel1->setEnabled(true);
-        ScrollBox->setEnabled(true);
-    });
+    SetExporting(true);
+    const auto done = qScopeGuard([this] { SetExporting(false); });
     TReportSource source;
     source.StudyName = QFileInfo(fStudyFile).fileName();
     source.User = CurrentUser();
@@ -746,8 +730,13 @@ bool TFeatures::WriteReport(const QString& FileName, TExportProgress* Progress)
             source.Legend.push_back(
                 {i < fReps->size() ? fReps->at(i) : QStringLiteral("Mean"), PaletteColor(i)});
     source.ChartSize = ChartSize();
-    source.GetChart = [this](int row, int col) { return Grid->GetChart(row, col); };
-    source.ChartWritten = [this](int row, int col) { Grid->ReleaseIfHidden(row, col); };
+    TOutputCharts outputs(*Grid);
+    source.GetChart = [this, &outputs](int row, int col) {
+        outputs.Take(row, col);
+        return Grid->GetChart(row, col);
+    };
+    source.ChartWritten = [&outputs](int row, int col) { outputs.Written(row, col); };
+    const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
     return TStudyReport(source, Progress).Write(FileName);
 }
 

@@ -164,6 +164,7 @@ private:
     void ScrollBoxScrolled();
     void UpdateContentSize();
     void UpdateViewport();
+    void SetExporting(bool On);
     QPoint ViewportPosition() const;
     void ClearSelection();
     void SelectShown();
