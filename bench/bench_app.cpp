@@ -25,6 +25,7 @@
 #include "app/ImageWriterPool.h"
 #include "app/Legend.h"
 #include "app/MemoryTuning.h"
+#include "bench/BenchFigures.h"
 #include "chart/HxChart.h"
 #include "matrix/FeatureMatrix.h"
 #include "matrix/StudyGenerator.h"
@@ -56,25 +57,11 @@ constexpr int FullCharts = 10000;
 // in memory at once.
 constexpr TStudyShape SmallStudy {1, 20, 1, 50, 3, 8, 7};
 
-// Figures the goals are checked on, by name.
-std::map<std::string, double>& Figures()
-{
-    static std::map<std::string, double> figures;
-    return figures;
-}
-
 std::unique_ptr<TFeatureMatrix> Study(const TStudyShape& shape)
 {
     auto mat = std::make_unique<TFeatureMatrix>();
     GenerateStudy(shape, *mat);
     return mat;
-}
-
-template<class Work> double Seconds(Work&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Processor time of all threads of the process.
@@ -86,13 +73,6 @@ double ProcessSeconds()
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double PeakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // The resident size of the process now, from the kernel's count of its pages.
@@ -492,12 +472,6 @@ std::optional<double> PeerMilliseconds(const QString& program, const QString& sc
     bool ok = false;
     const double ms = peer.readAllStandardOutput().trimmed().toDouble(&ok);
     return ok ? std::optional<double>(ms) : std::nullopt;
-}
-
-void Check(const char* what, double value, const char* relation, double goal)
-{
-    const bool met = std::string(relation) == "<=" ? value <= goal : value >= goal;
-    std::printf("  %-44s %10.3f   goal %s %-8g %s\n", what, value, relation, goal, met ? "met" : "NOT MET");
 }
 
 void ReportGoals()

@@ -10,6 +10,7 @@
 #include "app/Features.h"
 #include "app/Legend.h"
 #include "app/MemoryTuning.h"
+#include "bench/BenchFigures.h"
 #include "matrix/FeatureMatrix.h"
 #include "matrix/StudyGenerator.h"
 
@@ -27,26 +28,6 @@ namespace {
 
 constexpr TStudyShape FullStudy {1, 200, 1, 50, 3, 8, 7};
 constexpr int FullCharts = 10000;
-
-std::map<std::string, double>& Figures()
-{
-    static std::map<std::string, double> figures;
-    return figures;
-}
-
-template<class Work> double Seconds(Work&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double PeakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 std::unique_ptr<TFeatures> OpenWindow()
 {
@@ -95,12 +76,6 @@ void BM_PngExport(benchmark::State& state)
     Figures()["export charts/s"] = FullCharts * static_cast<double>(state.iterations()) / wall;
 }
 BENCHMARK(BM_PngExport)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-
-void Check(const char* what, double value, const char* relation, double goal)
-{
-    const bool met = std::string(relation) == "<=" ? value <= goal : value >= goal;
-    std::printf("  %-44s %10.3f   goal %s %-8g %s\n", what, value, relation, goal, met ? "met" : "NOT MET");
-}
 
 void ReportGoals()
 {
