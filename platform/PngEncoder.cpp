@@ -12,10 +12,10 @@
 
 namespace {
 
-// libdeflate's level for the palette rows. On the charts of a study, level 6 writes files about as
-// small as Qt's writer did (zlib level 2) at a fraction of its work; higher levels cost more work
-// for a few per cent fewer bytes (see docs/PERFORMANCE.md).
-constexpr int DeflateLevel = 6;
+// libdeflate's level for the palette rows. On the 500 charts of a typical study, level 1 needs about
+// 1.1 M instructions a chart and writes files a quarter smaller than Qt's writer at zlib level 2;
+// level 6 saves another 10 % of the bytes for 2.5 times the work (docs/PERFORMANCE.md).
+constexpr int DeflateLevel = 1;
 // The most bytes one IDAT chunk carries; PNG allows 2^31 - 1.
 constexpr std::size_t MaxChunk = std::size_t(1) << 30;
 
@@ -89,9 +89,9 @@ TReduction ReduceRow(const QRgb* line, int width, TPalette& palette, uchar* out)
     return TReduction::Done;
 }
 
-// The rows of the PNG's image data, each a filter byte (none: palette indices do not gain from
-// the prediction filters) and one index per pixel, with the palette they index. Image is 32 bits
-// per pixel; for opaque pixels premultiplied and straight colours agree.
+// The rows of the PNG's image data, each a filter byte (none: on charts the filter that takes the
+// row above gives 15 % larger files for the same work) and one index per pixel, with the palette they index.
+// Image is 32 bits per pixel; for opaque pixels premultiplied and straight colours agree.
 TReduction ReduceToPalette(const QImage& image, QList<QRgb>& colours, std::vector<uchar>& rows)
 {
     const int w = image.width(), h = image.height();
