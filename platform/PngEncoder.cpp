@@ -9,6 +9,9 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -69,6 +72,26 @@ enum class TReduction {
     TooManyColours
 };
 
+// The end of the run of colour c that starts at x.
+int RunEnd(const QRgb* line, int x, int width, QRgb c)
+{
+    int end = x + 1;
+#if defined(__SSE2__)
+    // Four pixels at a time: the background, axes and bars are long runs.
+    const __m128i want = _mm_set1_epi32(static_cast<int>(c));
+    while (end + 4 <= width) {
+        const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + end));
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi32(got, want));
+        if (same != 0xFFFF)
+            return end + __builtin_ctz(static_cast<unsigned>(~same & 0xFFFF)) / 4;
+        end += 4;
+    }
+#endif
+    while (end < width && line[end] == c)
+        ++end;
+    return end;
+}
+
 // Writes the palette index of every pixel of one row; each run of one colour is looked up once
 // and filled at once, as charts are mostly such runs.
 TReduction ReduceRow(const QRgb* line, int width, TPalette& palette, uchar* out)
@@ -80,11 +103,15 @@ TReduction ReduceRow(const QRgb* line, int width, TPalette& palette, uchar* out)
         const int i = palette.IndexOf(c);
         if (i < 0)
             return TReduction::TooManyColours;
-        int end = x + 1;
-        while (end < width && line[end] == c)
-            ++end;
-        std::memset(out + x, i, static_cast<std::size_t>(end - x));
-        x = end;
+        const int end = RunEnd(line, x, width, c);
+        // Anti-aliased edges are runs of a pixel or two, too short for a call of memset.
+        if (end - x <= 8) {
+            for (; x < end; ++x)
+                out[x] = static_cast<uchar>(i);
+        } else {
+            std::memset(out + x, i, static_cast<std::size_t>(end - x));
+            x = end;
+        }
     }
     return TReduction::Done;
 }
