@@ -295,6 +295,13 @@ TEST_F(ChartContextMenuTest, SavedAndCopiedPicturesShowTheToolsAsOnScreen)
     ASSERT_EQ(screen.size(), QSize(300, 200));
     EXPECT_EQ(saved, screen);
     EXPECT_EQ(copied, screen);
+    // A vector file draws the same tools, the band's name as text.
+    dialogs.SaveFileAnswers = {dir.filePath("chart.svg")};
+    Trigger(shownMenu, "Save image as...");
+    EXPECT_TRUE(VectorConsumers::TextOf(dir.filePath("chart.svg")).contains("Peak 1"));
+    EXPECT_LE(VectorConsumers::MeanDifference(
+                  VectorConsumers::Rendered(dir.filePath("chart.svg"), screen.size()), screen),
+        VectorConsumers::AllowedDifference(screen));
     // The picture holds what the test is about: every tool's colour is on it.
     const TRectF panel = shown.chart.PanelRect();
     auto has = [&screen, &panel](QRgb colour) {
