@@ -13,6 +13,7 @@
 #include "app/Palette.h"
 #include "app/Report.h"
 #include "app/SharedScale.h"
+#include "app/ShownStudy.h"
 #include "app/Switch.h"
 #include "chart/HxChart.h"
 #include "matrix/FeatureMatrix.h"
@@ -152,27 +153,6 @@ QLineEdit* MakeFilterField(QWidget* parent, const QString& name, const QRect& ge
 }
 
 } // namespace
-
-// What the grid's charts are filled with: the content, the analytes and subjects shown, and the
-// shared row ranges when the rows share their scale.
-struct TGridFill
-{
-    std::shared_ptr<const TChartContent> Content;
-    std::vector<int> Rows;
-    std::vector<int> Cols;
-    std::optional<TSharedScale> Scale;
-
-    std::optional<TValueRange> RangeFor(int Row, int Col)
-    {
-        return Scale ? Scale->RangeFor(Row, Col) : std::nullopt;
-    }
-    // Fills the chart of analyte Row and subject Col (positions in the full lists).
-    void FillAt(THxChart& Chart, int Row, int Col)
-    {
-        FillChart(Chart, *Content, Row, Col);
-        ShowValueRange(Chart, RangeFor(Row, Col));
-    }
-};
 
 TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
 {

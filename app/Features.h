@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ChartSelection.h"
+#include "app/ShownStudy.h"
+#include "app/StudyOutput.h"
 
 #include <QHash>
 #include <QPoint>
@@ -28,7 +30,6 @@ class TImageList;
 class TLegend;
 class TSwitch;
 struct TChartContent;
-struct TGridFill;
 
 // Set while ShowMatrix refills the investigator and data-type boxes, so that their change handlers
 // ignore the selections the program makes itself.
@@ -78,11 +79,7 @@ public:
     QCheckBox* SameScaleBox = nullptr;
     TChartWindows* ChartWindows = nullptr;
 
-    // Which charts the export writes: all of the investigator and data type, or only those shown.
-    enum class TExportCharts {
-        All,
-        Shown
-    };
+    using TExportCharts = ::TExportCharts;
 
     // The control handlers. They raise their errors; the controls' signals show them to the user.
     void OpenBtnClick();
