@@ -89,11 +89,10 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
     FormCreate(FileToOpen, Startup);
 }
 
-// The charts and the chart windows read the study, which goes with the window's members.
+// The grid's charts fill themselves from the study, which goes before the grid.
 TFeatures::~TFeatures()
 {
     Grid->DropFiller();
-    ChartWindows->CloseAll();
 }
 
 void TFeatures::CreateControls()
