@@ -16,7 +16,7 @@
 namespace {
 
 // libdeflate's level for the palette rows. On the 500 charts of a typical study, level 1 needs about
-// 1.1 M instructions a chart and writes files a quarter smaller than Qt's writer at zlib level 2;
+// 1.1 M instructions a chart and writes files 8 % smaller than Qt's writer at zlib level 2 did;
 // level 6 saves another 10 % of the bytes for 2.5 times the work (docs/PERFORMANCE.md).
 constexpr int DeflateLevel = 1;
 // The most bytes one IDAT chunk carries; PNG allows 2^31 - 1.
