@@ -90,7 +90,9 @@ void ScanListing(THttpClient& Http)
 
     QString best = Trimmed(state.CurrentVersion);
     for (const QString& link : std::as_const(links)) {
-        if (AsciiUpperCase(link).contains(QStringLiteral(".TXT")))
+        // Notes and signatures are never installers, whatever their names hold.
+        const QString upper = AsciiUpperCase(link);
+        if (upper.contains(QStringLiteral(".TXT")) || upper.endsWith(QStringLiteral(".SIG")))
             continue;
         const QString candidate = CandidateVersion(link);
         const int f = CompareVersions(candidate, best);
