@@ -44,6 +44,44 @@ TEST(NameFilter, KeepsNamesHoldingAnyWordIgnoringCase)
     }
 }
 
+// Quoted words keep the equal name, ranges the prefix with a number in range, other words parts.
+TEST(NameFilter, QuotesAndRanges)
+{
+    const QStringList names
+        = {"S1", "s2", "S10", "S20", "S21", "S100", "S01", "P1", "IFN gamma", "TNF-a", "S1-S2", "S"};
+    struct Row
+    {
+        QString text;
+        QStringList kept;
+    };
+    const std::vector<Row> rows = {
+        {"S1 S2", {"S1", "s2", "S10", "S20", "S21", "S100", "S1-S2"}},
+        {"\"S1\" \"S2\"", {"S1", "s2"}},
+        {"\"s1\"\"IFN GAMMA\"", {"S1", "IFN gamma"}},
+        {"S1-S20", {"S1", "s2", "S10", "S20", "S01"}},
+        {"s1..s20", {"S1", "s2", "S10", "S20", "S01"}},
+        {"S20-S1", {"S1", "s2", "S10", "S20", "S01"}},
+        {"S21-S21 P1", {"S21", "P1"}},
+        {"\"S1-S2\"", {"S1-S2"}},
+        {"TNF-a", {"TNF-a"}}, // no number before the hyphen: a part of a name
+        {"P1-S5", {}}, // two prefixes: a part of a name, which none has
+        {"S1..", {}},
+        {"S1-S99999999999999999999999", {}},
+        {"\"S1", {"S1"}}, // an unclosed quote runs to the end
+        {"gam\"S\"", {"IFN gamma", "S"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        const TNameFilter filter(row.text);
+        QStringList kept;
+        for (int i : filter.Kept(names))
+            kept << names[i];
+        EXPECT_EQ(kept, row.kept);
+        EXPECT_FALSE(filter.KeepsAll());
+    }
+    EXPECT_TRUE(TNameFilter("\"\" ").KeepsAll());
+}
+
 TEST(ShownCells, MapsBetweenFullListsAndKeptOnes)
 {
     TShownCells cells;
