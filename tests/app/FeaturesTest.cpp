@@ -136,7 +136,9 @@ TEST_F(FeaturesTest, DamagedFileKeepsTheShownMatrix)
 
     Dialogs.OpenFileAnswers.push_back(damaged.fileName());
     w.OpenBtn->click();
-    EXPECT_EQ(Dialogs.Messages, QStringList {"Stream Read Error"});
+    EXPECT_EQ(Dialogs.Messages,
+        QStringList {damaged.fileName()
+            + ": Stream Read Error: the file ends early: it may be incomplete or damaged"});
     EXPECT_EQ(w.Matrix(), shown);
     EXPECT_EQ(*w.Subs(), subs);
     EXPECT_EQ(w.GetChart(0, 0), chart);
