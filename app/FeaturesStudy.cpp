@@ -9,8 +9,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Round.h"
 
+#include "app/CenteredNotice.h"
+#include "app/WarningBar.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -38,13 +42,18 @@ bool HoldsItems(const QComboBox& Box, const QStringList& Items)
 
 } // namespace
 
-void TFeatures::LoadFile(const QString& FileName)
+TLoadWarning TFeatures::LoadFile(const QString& FileName)
 {
     // The matrix is read into a fresh object and only shown when the whole file was read.
-    std::unique_ptr<TFeatureMatrix> mat = TShownStudy::ReadMatrix(FileName);
-    // Another study starts unfiltered.
+    TLoadWarning warning = TLoadWarning::None;
+    std::unique_ptr<TFeatureMatrix> mat = TShownStudy::ReadMatrix(FileName, warning);
+    // Another study starts unfiltered, and without the warning about the one before.
     ClearSelection();
+    WarningBar->hide();
     ChangeStudy([&] { fStudy.Open(std::move(mat), FileName); });
+    if (warning != TLoadWarning::None)
+        WarningBar->ShowWarning(LoadWarningText(warning, QFileInfo(FileName).fileName()));
+    return warning;
 }
 
 void TFeatures::OpenBtnClick()
@@ -123,6 +132,7 @@ void TFeatures::ShowNothing()
 {
     Legend->ClearRows();
     BuildGrid(0, 0);
+    NoChartNotice->hide();
 }
 
 void TFeatures::ModeChange()
@@ -179,6 +189,8 @@ void TFeatures::BuildGrid(int Rows, int Cols)
 void TFeatures::BuildShownGrid()
 {
     BuildGrid(static_cast<int>(Shown().Rows().size()), static_cast<int>(Shown().Cols().size()));
+    NoChartNotice->setVisible(
+        !fStudy.Selection().KeepsAll() && (Shown().Rows().empty() || Shown().Cols().empty()));
 }
 
 // The grid and the chart windows show what the study's charts draw now.

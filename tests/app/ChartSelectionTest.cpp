@@ -1,11 +1,13 @@
 #include "app/ChartSelection.h"
 #include "AppTestSupport.h"
+#include "app/CenteredNotice.h"
 #include "app/ChartGrid.h"
 #include "app/Legend.h"
 #include "app/Switch.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -169,6 +171,49 @@ TEST_F(FilterTest, FieldsNarrowTheGridAtOnceAndStayAcrossChanges)
     EXPECT_EQ(w.AnalyteFilter->text(), "");
     EXPECT_EQ(w.SubjectFilter->text(), "");
     EXPECT_EQ(GridCharts(w).size(), 12);
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
+// Quotes and ranges narrow the window's grid as they do the command line; a filter that keeps no
+// chart says so in the middle of the grid's area.
+TEST_F(FilterTest, ExactNamesRangesAndTheEmptyGrid)
+{
+    TFeatures w;
+    w.resize(800, 600);
+    w.show();
+    Open(w, Dialogs, WriteMatrix("study.fmat", Study()));
+    w.AnalyteFilter->setText("\"il6\"");
+    w.SubjectFilter->setText("S1-S2");
+    EXPECT_EQ(GridCharts(w), QStringList({"IL6/S1", "IL6/S2"}));
+    EXPECT_FALSE(w.NoChartNotice->isVisible());
+
+    const QString notice = "No chart matches the analytes and subjects asked for";
+    for (const auto& [analytes, subjects] : {std::pair {"\"IL\"", ""}, std::pair {"", "S3..S9"}}) {
+        SCOPED_TRACE(analytes);
+        w.AnalyteFilter->setText(analytes);
+        w.SubjectFilter->setText(subjects);
+        ASSERT_TRUE(w.NoChartNotice->isVisible());
+        EXPECT_EQ(w.NoChartNotice->text(), notice);
+        const QRect area = w.ScrollBox->viewport()->rect();
+        const QRect text = w.NoChartNotice->geometry();
+        EXPECT_LE(std::abs(text.center().x() - area.center().x()), 1);
+        EXPECT_LE(std::abs(text.center().y() - area.center().y()), 1);
+        EXPECT_GT(text.height(), 0);
+    }
+    // The notice follows the area's middle and goes with the filter.
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_LE(
+        std::abs(w.NoChartNotice->geometry().center().y() - w.ScrollBox->viewport()->rect().center().y()), 1);
+    w.SubjectFilter->clear();
+    EXPECT_FALSE(w.NoChartNotice->isVisible());
+    EXPECT_EQ(GridCharts(w).size(), 12);
+
+    // Opening a study clears the filter, and the notice with it.
+    w.SubjectFilter->setText("nobody");
+    ASSERT_TRUE(w.NoChartNotice->isVisible());
+    Open(w, Dialogs, WriteMatrix("other.fmat", Study()));
+    EXPECT_FALSE(w.NoChartNotice->isVisible());
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
 }
 
