@@ -112,7 +112,7 @@ TEST(ViewerE2E, ExitCodesAndMessages)
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
     const QByteArray whole = demo.readAll();
     const std::vector<std::pair<QString, QByteArray>> files
-        = {{cut, whole.left(100)}, {foreign, "a,b\n"}, {lastCut, whole.chopped(3)}};
+        = {{cut, whole.left(20)}, {foreign, "a,b\n"}, {lastCut, whole.chopped(3)}};
     for (const auto& [path, bytes] : files) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
