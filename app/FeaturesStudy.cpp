@@ -1,16 +1,15 @@
+#include "app/CenteredNotice.h"
 #include "app/ChartGrid.h"
 #include "app/ChartWindow.h"
 #include "app/Features.h"
 #include "app/ImageList.h"
 #include "app/Legend.h"
 #include "app/Switch.h"
+#include "app/WarningBar.h"
 #include "chart/HxChart.h"
 #include "matrix/FeatureMatrix.h"
 #include "platform/Dialogs.h"
 #include "platform/Round.h"
-
-#include "app/CenteredNotice.h"
-#include "app/WarningBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
