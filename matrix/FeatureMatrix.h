@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matrix/DataPoint.h"
+#include "matrix/LoadWarning.h"
 #include "matrix/OrderedMap.h"
 #include "matrix/Replicate.h"
 #include <QString>
@@ -51,9 +52,12 @@ public:
     // entries read so far stay.
     void LoadFromStream(QIODevice& St);
 
-    // Loads a ".fmat" file; a file that cannot be opened raises an error naming it and the reason.
-    void LoadFromFile(const QString& FileName);
+    // Loads a ".fmat" file. A file that cannot be opened raises an error naming it and the reason;
+    // one that cannot be read raises EStudyFileError: the reader's message and what it means. A file
+    // that ends inside its last point loads, with the missing bytes zero, and says so in the result.
+    TLoadWarning LoadFromFile(const QString& FileName);
     // Writes a ".fmat" file through a temporary file beside it that replaces it only when every
-    // byte is written, so a failed save leaves the previous file as it was.
+    // byte is written, so a failed save leaves the previous file as it was. Every failure names the
+    // file.
     void SaveToFile(const QString& FileName) const;
 };

@@ -193,6 +193,7 @@ TEST_F(FmatCli, FileErrors)
 {
     WriteFile(PathOf("empty.fmat"), "");
     WriteFile(PathOf("damaged.fmat"), ReadFile(Demo).left(20));
+    WriteFile(PathOf("text.fmat"), "investigator\tsubject\n");
     const QByteArray Duplicated
         = QByteArray::fromHex("01000000 02000000 01000000 5500 00000000 01000000 5500 00000000");
     WriteFile(PathOf("twice.fmat"), Duplicated);
@@ -207,11 +208,22 @@ TEST_F(FmatCli, FileErrors)
                 .arg(PathOf("none.fmat"))},
         {{"dump", Folder.path()},
             QString("fmat: %1: Cannot open file \"%1\". file to open is a directory\n").arg(Folder.path())},
-        {{"info", PathOf("empty.fmat")}, QString("fmat: %1: Stream Read Error\n").arg(PathOf("empty.fmat"))},
+        {{"info", PathOf("empty.fmat")},
+            QString("fmat: %1: Stream Read Error: this is not a feature matrix file\n")
+                .arg(PathOf("empty.fmat"))},
+        {{"dump", PathOf("text.fmat")},
+            QString("fmat: %1: Stream Read Error: this is not a feature matrix file\n")
+                .arg(PathOf("text.fmat"))},
         {{"dump", PathOf("damaged.fmat")},
-            QString("fmat: %1: Stream Read Error\n").arg(PathOf("damaged.fmat"))},
+            QString("fmat: %1: Stream Read Error: the file ends early: it may be incomplete or damaged\n")
+                .arg(PathOf("damaged.fmat"))},
+        {{"info", PathOf("damaged.fmat")},
+            QString("fmat: %1: Stream Read Error: the file ends early: it may be incomplete or damaged\n")
+                .arg(PathOf("damaged.fmat"))},
         {{"info", PathOf("twice.fmat")},
-            QString("fmat: %1: Duplicates not allowed\n").arg(PathOf("twice.fmat"))},
+            QString("fmat: %1: Duplicates not allowed: the file is damaged: it holds the same name twice in "
+                    "one list\n")
+                .arg(PathOf("twice.fmat"))},
         {{"info", Demo, "--investigator", "Nobody"}, QString("fmat: %1: Item not found\n").arg(Demo)},
     };
     for (const TCase& Case : Cases) {
@@ -220,6 +232,31 @@ TEST_F(FmatCli, FileErrors)
         EXPECT_EQ(Result.Err.toStdString(), Case.Message.toStdString());
         EXPECT_TRUE(Result.Out.isEmpty());
     }
+}
+
+// A file cut inside its last point loads with that point's missing bytes as zero: info warns and
+// succeeds, dump prints the points as read, without a mark.
+TEST_F(FmatCli, CutInsideTheLastPoint)
+{
+    const QByteArray Full = ReadFile(Demo);
+    const QString Cut = PathOf("cut.fmat");
+    WriteFile(Cut, Full.left(Full.size() - 5));
+    const TProcessResult Info = Run({"info", Cut});
+    EXPECT_EQ(Info.ExitCode, 0);
+    EXPECT_EQ(Info.Err.toStdString(),
+        QString("fmat: warning: %1 ends inside its last point: that value is incomplete\n")
+            .arg(Cut)
+            .toStdString());
+    EXPECT_EQ(Info.Out, Run({"info", Demo}).Out);
+
+    const TProcessResult Dump = Run({"dump", Cut});
+    EXPECT_EQ(Dump.ExitCode, 0);
+    EXPECT_TRUE(Dump.Err.isEmpty()) << Dump.Err.constData();
+    const QList<QByteArray> Lines = Dump.Out.trimmed().split('\n');
+    const QList<QByteArray> FullLines = Run({"dump", Demo}).Out.trimmed().split('\n');
+    ASSERT_EQ(Lines.size(), FullLines.size());
+    EXPECT_EQ(Lines.mid(0, Lines.size() - 1), FullLines.mid(0, FullLines.size() - 1));
+    EXPECT_TRUE(Lines.last().endsWith("\t0")) << Lines.last().constData(); // Count read as zero
 }
 
 // Root reads every file whatever its mode, so the case only means something for other users.
