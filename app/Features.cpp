@@ -16,6 +16,7 @@
 #include "app/Switch.h"
 #include "chart/HxChart.h"
 #include "matrix/FeatureMatrix.h"
+#include "matrix/TimeOrder.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
@@ -450,6 +451,8 @@ void TFeatures::FillNames(const QString& aUser)
     RebuildLegend();
     fTimes = std::make_unique<QStringList>();
     fMat->GetTimeList(*fTimes, aUser);
+    // The charts' time axis in time order; the file's order and fmat info keep the numbered one.
+    SortByTime(*fTimes);
     fSubIndex = FirstPositionIgnoringCase(*fSubs);
     fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
     SelectShown();
