@@ -2,6 +2,7 @@
 
 #include "app/ChartContent.h"
 #include "matrix/FeatureMatrix.h"
+#include "matrix/TimeOrder.h"
 #include "platform/Dialogs.h"
 
 #include <QCollator>
@@ -129,6 +130,8 @@ void TShownStudy::FillNames()
     SortCopyNames(*fReps);
     fTimes = std::make_unique<QStringList>();
     fMat->GetTimeList(*fTimes, fUser);
+    // The charts' time axis in time order; the file's order and fmat info keep the numbered one.
+    SortByTime(*fTimes);
     fSubIndex = FirstPositionIgnoringCase(*fSubs);
     fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
     fCopyShown.assign(static_cast<std::size_t>(fReps->size()), true);

@@ -79,7 +79,8 @@ public:
     const QString& User() const { return fUser; }
     QString Mode() const { return fModePosition < 0 ? QString() : fModes.value(fModePosition); }
     int ModePosition() const { return fModePosition; }
-    // The names being shown; null before a matrix is shown or after showing one failed.
+    // The names being shown; null before a matrix is shown or after showing one failed. The time
+    // points are in time order when their labels read as times.
     const QStringList* Subs() const { return fSubs.get(); }
     const QStringList* Analytes() const { return fAnalytes.get(); }
     const QStringList* Reps() const { return fReps.get(); }

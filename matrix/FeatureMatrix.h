@@ -39,7 +39,10 @@ public:
     // The stored point, or (0, 0, 0) when any of the keys is missing.
     TDataPoint GetPoint(const QString& User, const QString& Sub, const QString& Mode, const QString& Analyte,
         const QString& Rep, const QString& Time) const;
-    // The reading-weighted mean over the copies in RepList (Sigma from the weighted mean variance).
+    // The reading-weighted mean over the copies in RepList that were measured there (Count > 0)
+    // with a finite value and spread (Sigma from the weighted mean variance). When every measured
+    // copy failed (a value or spread that is not finite), the mean is NaN with their readings as
+    // its Count; with no measured copy it is (0, 0, 0).
     TDataPoint GetAveragePoint(const QString& User, const QString& Sub, const QString& Mode,
         const QString& Analyte, const QStringList& RepList, const QString& Time) const;
 

@@ -99,30 +99,32 @@ TEST_F(FmatCli, MeansListWhatTheChartsDraw)
     const QString File = TrickyStudy();
     TProcessResult Result = Run({"means", File});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
-    // The point with a Count of 0 is left out; a Count of -1 is drawn, and so is its "mean", as
-    // the window draws them.
+    // The point with a Count of 0 is left out; a Count of -1 is drawn as the window draws it, but
+    // no mean is taken over it. low and high are the ends of the error bar.
     EXPECT_EQ(Result.Out,
-        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\n"
-        "Lee\\tKim\tS2\tMFI\tIL6\tBaseline\trep\\\\1\t-0\t2.5\t-1\n"
-        "Lee\\tKim\tS2\tMFI\tIL6\tBaseline\tMean\t0\t-6.25\t-1\n"
-        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\trep\\\\1\t0.1\t1e-45\t3\n"
-        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\tMean\t0.1\t0\t3\n"
-        "Ng\tS1\tMFI\tTNF\tDay 3\t1\t12\t1\t40\n"
-        "Ng\tS1\tMFI\tTNF\tDay 3\tMean\t12\t1\t40\n");
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\tlow\thigh\n"
+        "Lee\\tKim\tS2\tMFI\tIL6\tBaseline\trep\\\\1\t-0\t2.5\t-1\t-2.5\t2.5\n"
+        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\trep\\\\1\t0.1\t1e-45\t3\t0.1\t0.1\n"
+        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\tMean\t0.1\t0\t3\t0.1\t0.1\n"
+        "Ng\tS1\tMFI\tTNF\tDay 3\t1\t12\t1\t40\t11\t13\n"
+        "Ng\tS1\tMFI\tTNF\tDay 3\tMean\t12\t1\t40\t11\t13\n");
 
+    // On the log scale the value of 0 at Baseline is left out.
     Result
         = Run({"means", File, "--log", "--format=csv", "--investigator", "Lee\tKim", "--data-type", "MFI"});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
-    EXPECT_TRUE(Result.Out.startsWith("investigator,subject,data_type,analyte,time,copy,y,sigma,count\n"
-                                      "\"Lee\tKim\",S2,MFI,IL6,Baseline,rep\\1,1,0.1,-1\n"))
+    EXPECT_TRUE(
+        Result.Out.startsWith("investigator,subject,data_type,analyte,time,copy,y,sigma,count,low,high\n"
+                              "\"Lee\tKim\",S10,MFI,IL6,Day 1,rep\\1,-1,"))
         << Result.Out.constData();
-    EXPECT_EQ(Result.Out.count('\n'), 5);
+    EXPECT_EQ(Result.Out.count('\n'), 3);
 
     // The demo study: every copy and the mean of every investigator and data type.
     Result = Run({"means", Demo, "--investigator", "Alvarez", "--data-type", "MFI"});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
     EXPECT_TRUE(Result.Out.startsWith(
-        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\nAlvarez\tS1\tMFI\tIL6\t"))
+        "investigator\tsubject\tdata_"
+        "type\tanalyte\ttime\tcopy\ty\tsigma\tcount\tlow\thigh\nAlvarez\tS1\tMFI\tIL6\t"))
         << Result.Out.constData();
     EXPECT_TRUE(Result.Out.contains("\tMean\t"));
 
