@@ -4,7 +4,9 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -194,6 +196,65 @@ TEST(HttpClientCaps, BodiesPastTheCapAreRefused)
     }
     // Each of the three endless reads stopped long before the server would have cut it off.
     EXPECT_LT(server.StreamedBytes(), qint64(48) << 20);
+}
+
+// A file that takes a millisecond for every 8 KiB written: slower than the server sends.
+class TSlowFile : public QIODevice
+{
+public:
+    explicit TSlowFile(std::function<void(qint64 Written)> OnWrite)
+        : fOnWrite(std::move(OnWrite))
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 Size) override
+    {
+        QThread::usleep(static_cast<unsigned long>(Size / 8));
+        fWritten += Size;
+        fOnWrite(fWritten);
+        return Size;
+    }
+
+private:
+    std::function<void(qint64)> fOnWrite;
+    qint64 fWritten = 0;
+};
+
+// The most a kernel lets one loopback connection hold in its socket buffers, both ends together:
+// the receive side autotunes up to the last field of tcp_rmem, which some machines set to 32 MiB.
+qint64 KernelSocketBuffers()
+{
+    const auto maxOf = [](const char* Path, qint64 Fallback) {
+        QFile file(QString::fromLatin1(Path));
+        if (!file.open(QIODevice::ReadOnly))
+            return Fallback;
+        const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+        bool ok = false;
+        const qint64 value = fields.value(2).toLongLong(&ok);
+        return ok ? value : Fallback;
+    };
+    return maxOf("/proc/sys/net/ipv4/tcp_rmem", qint64(6) << 20)
+        + maxOf("/proc/sys/net/ipv4/tcp_wmem", qint64(4) << 20);
+}
+
+// When the server sends faster than the file is written, the client holds no more than its read
+// buffer: the server gets only as far ahead as the sockets' own buffers let it, instead of the
+// whole difference piling up in memory.
+TEST(HttpClientCaps, ASlowWriterSlowsTheServerDown)
+{
+    const qint64 allowed = KernelSocketBuffers() + (qint64(8) << 20);
+    // Without the read buffer the client takes in the whole cap at the server's pace, so the lead
+    // passes what the sockets can hold by about the cap's excess over it.
+    const qint64 cap = allowed + (qint64(16) << 20);
+    const TRoutedServerThread server([](TRoutedServer& s) { s.Stream("/installer"); }, 2 * allowed + cap);
+    qint64 lead = 0;
+    TSlowFile file([&](qint64 Written) { lead = std::max(lead, server.StreamedBytes() - Written); });
+    THttpClient http;
+    EXPECT_THROW(http.GetToFile(server.BaseURL() + "/installer", file, cap), EHttpError);
+    EXPECT_LT(lead, allowed);
 }
 
 } // namespace
