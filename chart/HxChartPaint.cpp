@@ -6,6 +6,7 @@
 #include "chart/axes/HxVertAxes.h"
 #include "platform/Round.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 // The rubber band of a zoom is drawn on the control only, never into Buffer, so that it never
@@ -26,44 +27,73 @@ void THxChart::Paint()
     }
 }
 
+// A labelled picture draws all its text larger as it grows, and may name the value axis
+// differently; both are put back afterwards.
 void THxChart::Draw()
+{
+    if (!fShowLabels) {
+        DrawPicture();
+        return;
+    }
+    TCanvas& canvas = Buffer->Canvas();
+    const float fontSize = canvas.Font().Size;
+    const QString axisTitle = YAxes->Title();
+    const auto restore = qScopeGuard([&] {
+        canvas.Font().Size = fontSize;
+        YAxes->SetTitle(axisTitle);
+    });
+    canvas.Font().Size = fontSize * LabelScale();
+    if (!fLabels.AxisTitle.isEmpty())
+        YAxes->SetTitle(fLabels.AxisTitle);
+    DrawPicture();
+}
+
+void THxChart::DrawPicture()
 {
     // With automatic scaling the range follows the data at every draw; without it an empty range
     // is still widened.
     SetYAutoScale(fYAutoscale);
     SetXAutoScale(fXAutoscale);
     // CalcLayout ends by setting PanelRect, which clears all three bitmaps.
+    fLegendReserve = 0;
     CalcLayout();
+    const bool seriesDrawn = PlaceLegend();
     AimPanelAtTarget();
-    // One scene per bitmap for all the steps that draw into it (the steps' own scenes nest in
-    // it), so the painter is opened once per bitmap and draw.
-    {
-        TSceneScope scene(SerBitmap->Canvas());
-        for (THxSeries* s : Series)
-            s->Paint();
-    }
+    if (!seriesDrawn || fVectorTarget)
+        PaintSeries();
     TSceneScope scene(Buffer->Canvas());
     PaintTools();
     DrawTitle();
     YAxes->Paint();
     XAxes->Paint();
+    DrawLegend();
     if (OnXYCornerClick)
         DrawBitmapAt(Buffer->Canvas(), 0, Buffer->Height() - CornerIcon().Height(), CornerIcon());
+}
+
+// One scene for all series, so the painter is opened once per draw (the series' own scenes nest
+// in it).
+void THxChart::PaintSeries()
+{
+    TSceneScope scene(SerBitmap->Canvas());
+    for (THxSeries* s : Series)
+        s->Paint();
 }
 
 void THxChart::CalcLayout()
 {
     SetBufferSize(RenderWidth(), RenderHeight());
     TCanvas& canvas = Buffer->Canvas();
-    const float top
-        = fTitle.isEmpty() ? 0.0f : static_cast<float>(Round(2.0 * TextExtentRounded(canvas, fTitle).Height));
+    const float top = fShowLabels ? LabelsHeight()
+        : fTitle.isEmpty()        ? 0.0f
+                                  : static_cast<float>(Round(2.0 * TextExtentRounded(canvas, fTitle).Height));
     const float bottom = std::max(top + 10, Buffer->Height() - XAxes->GetHeight());
     // The vertical ticks depend on the panel's height, and the panel's left edge on their width.
     fPanelRect.Top = top;
     fPanelRect.Bottom = bottom;
     YAxes->CreateLabels();
     const float left = YAxes->GetWidth();
-    const float right = std::max(left + 10, Buffer->Width() - 5.0f);
+    const float right = std::max(left + 10, Buffer->Width() - 5.0f - fLegendReserve);
     SetPanelRect({left, top, right, bottom});
 }
 
@@ -99,6 +129,10 @@ void THxChart::PaintTools()
 
 void THxChart::DrawTitle()
 {
+    if (fShowLabels) {
+        DrawLabels();
+        return;
+    }
     if (fTitle.isEmpty())
         return;
     TCanvas& canvas = Buffer->Canvas();
