@@ -116,7 +116,9 @@ void THxChart::DrawLabels()
     float y = 0.5f * titleHeight;
     if (!fLabels.Title.isEmpty()) {
         const TFontScale font(canvas, TitleFactor);
-        canvas.Fill().Color = fTitleColor == fBackColor ? ContrastColor(fBackColor) : fTitleColor;
+        // A title colour that would not show takes the axes' colour.
+        canvas.Fill().Color
+            = fTitleColor == fBackColor || AlphaOf(fTitleColor) == 0 ? AxisColor() : fTitleColor;
         canvas.FillText({0, y, width, y + titleHeight}, Elided(canvas, fLabels.Title, width), false, 1,
             TTextAlign::Center, TTextAlign::Center);
         y += 1.1f * titleHeight;
