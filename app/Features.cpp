@@ -637,12 +637,15 @@ void TFeatures::ExportBtnClick()
     if (fExporting)
         return;
     QString dir;
-    if (!DialogService().SelectDirectory(QStringLiteral("Select Directory"), QString(), dir))
+    // The files are the grid's charts unless the user asks for labelled pictures.
+    bool labels = false;
+    if (!DialogService().SelectDirectoryWithOption(
+            QStringLiteral("Select Directory"), QString(), QStringLiteral("Label the pictures"), labels, dir))
         return;
     if (User->currentIndex() < 0)
         return;
     TExportProgressDialog progress(this);
-    ExportTo(dir, &progress);
+    ExportTo(dir, &progress, TExportCharts::All, QStringLiteral("png"), labels);
 }
 
 // A file output hands events on so that the window repaints and Cancel works; the controls that
@@ -655,7 +658,7 @@ void TFeatures::SetExporting(bool On)
 }
 
 void TFeatures::ExportTo(
-    const QString& Dir, TExportProgress* Progress, TExportCharts Which, const QString& Extension)
+    const QString& Dir, TExportProgress* Progress, TExportCharts Which, const QString& Extension, bool Labels)
 {
     if (!fSubs || !fAnalytes || fExporting)
         return;
@@ -692,6 +695,7 @@ void TFeatures::ExportTo(
     };
     const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
     source.Extension = Extension;
+    source.Labels = Labels;
     TChartExport(source, Progress).Run();
 }
 
@@ -729,6 +733,10 @@ bool TFeatures::WriteReport(const QString& FileName, TExportProgress* Progress)
         if (static_cast<std::size_t>(i) < checked.size() && checked[static_cast<std::size_t>(i)])
             source.Legend.push_back(
                 {i < fReps->size() ? fReps->at(i) : QStringLiteral("Mean"), PaletteColor(i)});
+    source.Mean = checked.size() > static_cast<std::size_t>(fReps->size()) && checked.back();
+    source.AnalyteFilter = AnalyteFilter->text().trimmed();
+    source.SubjectFilter = SubjectFilter->text().trimmed();
+    source.SameScale = SameScaleBox->isChecked();
     source.ChartSize = ChartSize();
     TOutputCharts outputs(*Grid);
     source.GetChart = [this, &outputs](int row, int col) {

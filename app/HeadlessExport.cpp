@@ -76,7 +76,8 @@ int RunHeadlessExport(const TCommandLine& Line)
         if (Line.Mode == TRunMode::Report)
             window.WriteReport(Line.ReportFile);
         else
-            window.ExportTo(Line.ExportDir, nullptr, TFeatures::TExportCharts::Shown, Line.ExportFormat);
+            window.ExportTo(
+                Line.ExportDir, nullptr, TFeatures::TExportCharts::Shown, Line.ExportFormat, Line.Labels);
         return true;
     });
     return finished && console.MessageCount() == 0 ? 0 : 1;
