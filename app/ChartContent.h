@@ -8,9 +8,9 @@
 class TFeatureMatrix;
 class THxChart;
 
-// What every chart of the grid shows, taken from the window when the charts are (re)filled: the
-// matrix and its name lists, the chosen investigator and data type, which legend rows are checked
-// and the scale of the value axis.
+// What every chart of the grid shows, taken from the shown study when the charts are (re)filled:
+// the matrix and its name lists, the chosen investigator and data type, which series are shown and
+// the scale of the value axis.
 struct TChartContent : TPlotSelection
 {
     const TFeatureMatrix* Mat = nullptr;

@@ -23,7 +23,7 @@ struct TChartFile
 // Writes one chart's file, here or through Writer.
 using TChartFileWriter = std::function<void(TChartFile File, TImageWriterPool& Writer)>;
 
-// What an export reads from the window.
+// What an export writes: the study's names and choices, and where its charts come from.
 struct TExportSource
 {
     QString Dir; // the folder the user picked

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ChartSelection.h"
+#include "app/ShownStudy.h"
+#include "app/StudyOutput.h"
 
 #include <QHash>
 #include <QPoint>
@@ -27,10 +29,8 @@ class THxChart;
 class TImageList;
 class TLegend;
 class TSwitch;
-struct TChartContent;
-struct TGridFill;
 
-// Set while ShowMatrix refills the investigator and data-type boxes, so that their change handlers
+// Set while the window refills the investigator and data-type boxes, so that their change handlers
 // ignore the selections the program makes itself.
 extern bool UpdatingChoices;
 // The release this program is; the caption shows it and the update check compares against it.
@@ -44,7 +44,9 @@ struct TFeaturesStartup
 };
 
 // The main window: a tool bar of controls above a scroll box that holds the grid of charts (one
-// per analyte and subject of the chosen investigator) and the floating legend.
+// per analyte and subject of the chosen investigator) and the floating legend. The study it shows
+// is a TShownStudy; the controls turn their changes into calls on it, and the grid, the legend and
+// the chart windows then show what it holds.
 class TFeatures : public QWidget
 {
     Q_OBJECT
@@ -78,11 +80,7 @@ public:
     QCheckBox* SameScaleBox = nullptr;
     TChartWindows* ChartWindows = nullptr;
 
-    // Which charts the export writes: all of the investigator and data type, or only those shown.
-    enum class TExportCharts {
-        All,
-        Shown
-    };
+    using TExportCharts = ::TExportCharts;
 
     // The control handlers. They raise their errors; the controls' signals show them to the user.
     void OpenBtnClick();
@@ -123,7 +121,7 @@ public:
     TChartSelection Selection() const;
     void SetSelection(const TChartSelection& Selection);
     // The grid's rows and columns as positions in Analytes() and Subs().
-    const TShownCells& Shown() const { return fShown; }
+    const TShownCells& Shown() const { return fStudy.Shown(); }
     // Opens the chart of analyte Row and subject Col in a window of its own; null before a
     // matrix is shown.
     TChartWindow* OpenChart(int Row, int Col);
@@ -137,12 +135,14 @@ public:
     // available area where that is smaller.
     static QSize WindowSizeFor(QSize Available);
 
-    const TFeatureMatrix* Matrix() const { return fMat.get(); }
+    // The study the window shows.
+    const TShownStudy& Study() const { return fStudy; }
+    const TFeatureMatrix* Matrix() const { return fStudy.Matrix(); }
     // The names being shown; null before a matrix is shown or after showing one failed.
-    const QStringList* Subs() const { return fSubs.get(); }
-    const QStringList* Analytes() const { return fAnalytes.get(); }
-    const QStringList* Reps() const { return fReps.get(); }
-    const QStringList* Times() const { return fTimes.get(); }
+    const QStringList* Subs() const { return fStudy.Subs(); }
+    const QStringList* Analytes() const { return fStudy.Analytes(); }
+    const QStringList* Reps() const { return fStudy.Reps(); }
+    const QStringList* Times() const { return fStudy.Times(); }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -157,9 +157,8 @@ private:
     void ConnectHandlers();
     void CreateShortcuts();
     void FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup);
-    void FreeLists();
-    QString FillChoices(const std::optional<QString>& aUser);
-    void FillNames(const QString& aUser);
+    void ChangeStudy(const std::function<void()>& Change);
+    void ShowChoices();
     void RebuildLegend();
     void ShowNothing();
     void ScrollBoxScrolled();
@@ -168,23 +167,11 @@ private:
     void SetExporting(bool On);
     QPoint ViewportPosition() const;
     void ClearSelection();
-    void SelectShown();
-    void RefillShown(const std::shared_ptr<TChartContent>& Content);
+    void BuildShownGrid();
     THxChart* HiddenChart(int Row, int Col);
 
+    TShownStudy fStudy;
     QWidget* fContent = nullptr; // the scrolled area: the grid with the legend above it
-    std::unique_ptr<TFeatureMatrix> fMat;
-    QString fStudyFile; // the file the matrix shown was loaded from
-    std::unique_ptr<QStringList> fSubs;
-    std::unique_ptr<QStringList> fAnalytes;
-    std::unique_ptr<QStringList> fReps;
-    std::unique_ptr<QStringList> fTimes;
-    // First position of each name ignoring case, for GetCharts.
-    QHash<QString, int> fSubIndex;
-    QHash<QString, int> fAnalyteIndex;
-    TShownCells fShown;
-    // What the charts show since the last refill; null while nothing is shown.
-    std::shared_ptr<TGridFill> fFill;
     // The chart handed out for a cell that the filter hides (the export writes those too).
     std::unique_ptr<THxChart> fHiddenChart;
     QPoint fViewportPosition;

@@ -1,58 +1,46 @@
 #include "app/HeadlessExport.h"
 
 #include "app/CommandLine.h"
-#include "app/Features.h"
-#include "app/Legend.h"
-#include "app/Switch.h"
+#include "app/ShownStudy.h"
+#include "app/StudyOutput.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QSlider>
-
 namespace {
 
-// Selects the item named Name (exactly); shows Unknown and answers false when there is none.
-bool Choose(QComboBox& Box, const QString& Name, const QString& Unknown)
-{
-    const int i = Box.findText(Name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i < 0) {
-        DialogService().ShowMessage(Unknown);
-        return false;
-    }
-    Box.setCurrentIndex(i);
-    return true;
-}
-
-bool HideCopies(TFeatures& Window, const QStringList& Names)
+// Every copy named is hidden; each one the study does not hold is reported.
+bool HideCopies(TShownStudy& Study, const QStringList& Names)
 {
     bool ok = true;
     for (const QString& name : Names) {
-        const qsizetype row = Window.Reps() ? Window.Reps()->indexOf(name) : -1;
-        if (row < 0) {
+        const qsizetype copy = Study.Reps() ? Study.Reps()->indexOf(name) : -1;
+        if (copy < 0) {
             DialogService().ShowMessage(QStringLiteral("Unknown Copy"));
             ok = false;
             continue;
         }
-        Window.Legend->SetRowChecked(static_cast<int>(row), false);
+        Study.SetCopyShown(static_cast<int>(copy), false);
     }
     return ok;
 }
 
-// The same steps a user takes in the window: investigator, data type, size, log switch, legend.
-bool Select(TFeatures& Window, const TCommandLine& Line)
+// The same choices a user makes in the window: investigator, data type, size, log switch, series,
+// filter and scale.
+bool Select(TShownStudy& Study, const TCommandLine& Line)
 {
-    if (Line.HasInvestigator && !Choose(*Window.User, Line.Investigator, QStringLiteral("Unknown User")))
+    if (Line.HasInvestigator)
+        Study.ChooseUser(Line.Investigator);
+    if (Line.HasDataType)
+        Study.ChooseMode(Line.DataType);
+    Study.SetChartSize(Line.Size);
+    Study.SetLog(Line.Log);
+    Study.SetMeanShown(Line.Mean);
+    if (!HideCopies(Study, Line.HiddenCopies))
         return false;
-    if (Line.HasDataType && !Choose(*Window.Mode, Line.DataType, QStringLiteral("Unknown Data Type")))
-        return false;
-    Window.SizeBar->setValue(Line.Size);
-    Window.LogSwitch->setChecked(Line.Log);
-    if (Window.Legend->count() > 0)
-        Window.Legend->SetRowChecked(Window.Legend->count() - 1, Line.Mean);
-    return HideCopies(Window, Line.HiddenCopies);
+    Study.SetSelection(Line.Selection);
+    Study.SetSameScale(Line.SameScale);
+    return true;
 }
 
 } // namespace
@@ -62,22 +50,19 @@ int RunHeadlessExport(const TCommandLine& Line)
     TConsoleDialogService console;
     TDialogServiceScope scope(console);
     const bool finished = TApplication::RunShowingErrors([&] {
-        TFeatures window;
-        window.LoadFile(Line.FileName);
-        if (!Select(window, Line))
+        TShownStudy study;
+        study.Load(Line.FileName);
+        if (!Select(study, Line))
             return false;
-        window.SetSelection(Line.Selection);
-        window.SameScaleBox->setChecked(Line.SameScale);
-        if (!Line.Selection.KeepsAll() && (window.Shown().Rows().empty() || window.Shown().Cols().empty())) {
+        if (!Line.Selection.KeepsAll() && (study.Shown().Rows().empty() || study.Shown().Cols().empty())) {
             DialogService().ShowMessage(
                 QStringLiteral("No chart matches the analytes and subjects asked for"));
             return false;
         }
         if (Line.Mode == TRunMode::Report)
-            window.WriteReport(Line.ReportFile);
+            WriteStudyReport(study, Line.ReportFile, nullptr);
         else
-            window.ExportTo(
-                Line.ExportDir, nullptr, TFeatures::TExportCharts::Shown, Line.ExportFormat, Line.Labels);
+            ExportShownCharts(study, Line.ExportDir, Line.ExportFormat, nullptr, Line.Labels);
         return true;
     });
     return finished && console.MessageCount() == 0 ? 0 : 1;

@@ -22,7 +22,7 @@ struct TReportLegendEntry
     TAlphaColor Color = 0;
 };
 
-// What a report reads from the window.
+// What a report writes: the study's names and choices, and where its charts come from.
 struct TReportSource
 {
     QString StudyName; // the study file's name

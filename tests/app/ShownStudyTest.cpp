@@ -1,0 +1,173 @@
+#include "app/ShownStudy.h"
+#include "AppTestSupport.h"
+#include "app/ChartContent.h"
+#include "app/ExportProgress.h"
+#include "app/Legend.h"
+#include "app/Palette.h"
+#include "app/StudyOutput.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QSlider>
+
+namespace {
+
+using ShownStudyTest = TViewerTest;
+
+// Two investigators with their own subjects and copies, and two data types.
+const std::vector<TMeasure> Study = {
+    {"Lab1", "S1", "MFI", "IL6", "r2", "1", 5, 1},
+    {"Lab1", "S1", "MFI", "TNF", "R1", "1", 6, 1},
+    {"Lab1", "S2", "MFI", "IL6", "r2", "2", 7, 1},
+    {"Lab1", "S2", "Conc", "TNF", "R1", "2", 800, 1},
+    {"Lab2", "P1", "MFI", "IL8", "c", "1", 9, 1},
+};
+
+QByteArray ReadAll(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString ErrorOf(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+// Counts the steps of an output and notes whether a main window existed at any of them.
+class TWindowProbe : public TExportProgress
+{
+public:
+    int Steps = 0;
+    bool SawWindow = false;
+
+    void Start(int) override { }
+    bool Step(int) override
+    {
+        ++Steps;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            SawWindow = SawWindow || qobject_cast<TFeatures*>(w) != nullptr;
+        return true;
+    }
+};
+
+TEST_F(ShownStudyTest, ChoicesAndNamesFollowTheCalls)
+{
+    TShownStudy study;
+    EXPECT_EQ(study.Fill(), nullptr);
+    study.Show(MakeMatrix(Study), std::nullopt);
+    EXPECT_EQ(study.Users(), QStringList({"Lab1", "Lab2"}));
+    EXPECT_EQ(study.User(), "Lab1");
+    EXPECT_EQ(study.Modes(), QStringList({"MFI", "Conc"}));
+    EXPECT_EQ(study.Mode(), "MFI");
+    EXPECT_EQ(*study.Subs(), QStringList({"S1", "S2"}));
+    EXPECT_EQ(*study.Reps(), QStringList({"R1", "r2"}));
+    EXPECT_EQ(study.AnalytePosition("tnf"), 1);
+
+    study.ChooseMode("Conc");
+    study.SetCopyShown(0, false);
+    study.ChooseUser("Lab2");
+    EXPECT_EQ(*study.Subs(), QStringList({"P1"}));
+    EXPECT_EQ(study.Mode(), "Conc");
+    EXPECT_TRUE(study.CopyShown(0)) << "another investigator starts with every copy shown";
+
+    // Names the study does not hold raise the system's messages and change nothing.
+    EXPECT_EQ(ErrorOf([&] { study.ChooseUser("lab1"); }), "Unknown User");
+    EXPECT_EQ(ErrorOf([&] { study.ChooseMode("Nope"); }), "Unknown Data Type");
+    EXPECT_EQ(study.User(), "Lab2");
+    EXPECT_EQ(study.Mode(), "Conc");
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+
+    // Another matrix keeps the data type by position; one without investigators keeps no names.
+    study.Show(MakeMatrix({{"U", "S", "X", "A", "r", "1"}, {"U", "S", "Y", "A", "r", "1"}}), std::nullopt);
+    EXPECT_EQ(study.Mode(), "Y");
+    EXPECT_THROW(study.Show(std::make_unique<TFeatureMatrix>(), std::nullopt), std::exception);
+    EXPECT_NE(study.Matrix(), nullptr);
+    EXPECT_EQ(study.Subs(), nullptr);
+    EXPECT_EQ(study.Fill(), nullptr);
+}
+
+TEST_F(ShownStudyTest, WhatTheChartsDrawFollowsTheChoices)
+{
+    TShownStudy study;
+    study.Show(MakeMatrix(Study), std::nullopt);
+    const std::shared_ptr<TGridFill> first = study.Fill();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(study.Fill(), first) << "nothing changed, nothing made anew";
+    EXPECT_EQ(first->Content->CopyShown, std::vector<bool>({true, true}));
+    EXPECT_FALSE(first->Content->MeanShown);
+    EXPECT_EQ(first->Rows, std::vector<int>({0, 1, 2}));
+    EXPECT_FALSE(first->Scale);
+
+    study.SetLog(true);
+    study.SetSeriesShown({false, true, true}); // the legend: R1 off, r2 on, Mean on
+    study.SetSelection({TNameFilter("tnf"), TNameFilter("2")});
+    study.SetSameScale(true);
+    const std::shared_ptr<TGridFill> fill = study.Fill();
+    ASSERT_NE(fill, first);
+    EXPECT_EQ(fill->Content->Scale, TValueScale::Log);
+    EXPECT_EQ(fill->Content->CopyShown, std::vector<bool>({false, true}));
+    EXPECT_TRUE(fill->Content->MeanShown);
+    EXPECT_EQ(fill->Rows, std::vector<int>({1}));
+    EXPECT_EQ(fill->Cols, std::vector<int>({1}));
+    EXPECT_TRUE(fill->Scale);
+    EXPECT_EQ(study.ShownAnalytes(), QStringList({"TNF"}));
+    EXPECT_EQ(study.ShownSubs(), QStringList({"S2"}));
+    // Whoever holds the earlier fill still draws what it drew.
+    EXPECT_EQ(first->Content->Scale, TValueScale::Linear);
+
+    // A report of it lists the series shown, each in its legend colour.
+    const TReportSource report = ReportSourceOf(study);
+    ASSERT_EQ(report.Legend.size(), 2u);
+    EXPECT_EQ(report.Legend[0].Name, "r2");
+    EXPECT_EQ(report.Legend[0].Color, PaletteColor(1));
+    EXPECT_EQ(report.Legend[1].Name, "Mean");
+    EXPECT_EQ(report.Legend[1].Color, PaletteColor(2));
+    EXPECT_EQ(report.Analytes, QStringList({"TNF"}));
+    EXPECT_TRUE(report.Log);
+}
+
+// The command line's path: the study alone writes the same files as the window's export of the
+// same choices, and no window is made for it.
+TEST_F(ShownStudyTest, WritesWithoutAWindowWhatTheWindowWrites)
+{
+    const QString file = WriteMatrix("study.fmat", Study);
+    const TChartSelection selection {TNameFilter("il6 tnf"), TNameFilter()};
+    TShownStudy study;
+    study.Load(file);
+    study.ChooseMode("Conc");
+    study.SetChartSize(120);
+    study.SetMeanShown(true);
+    study.SetSelection(selection);
+    study.SetSameScale(true);
+    TWindowProbe probe;
+    ExportShownCharts(study, Path("alone"), "png", &probe);
+    EXPECT_EQ(probe.Steps, 4);
+    EXPECT_FALSE(probe.SawWindow);
+
+    TFeatures w;
+    w.LoadFile(file);
+    w.Mode->setCurrentIndex(1);
+    w.SizeBar->setValue(120);
+    w.Legend->SetRowChecked(w.Legend->count() - 1, true);
+    w.SetSelection(selection);
+    w.SameScaleBox->setChecked(true);
+    w.ExportTo(Path("window"), nullptr, TExportCharts::Shown);
+
+    const QStringList files = Tree(Path("window"));
+    EXPECT_EQ(files,
+        QStringList({"Lab1/S1/IL6_Conc.png", "Lab1/S1/TNF_Conc.png", "Lab1/S2/IL6_Conc.png",
+            "Lab1/S2/TNF_Conc.png"}));
+    EXPECT_EQ(Tree(Path("alone")), files);
+    for (const QString& name : files)
+        EXPECT_EQ(ReadAll(Path("alone/" + name)), ReadAll(Path("window/" + name))) << name.toStdString();
+}
+
+} // namespace
