@@ -5,8 +5,8 @@
 //   - the report takes at most 3x the time of the PNG export (one file of vectors against 10 000
 //     compressed pictures written on both cores);
 //   - the report adds at most 1 GB to the process's peak memory and the file is a valid PDF;
-//   - charts are laid out 4 x 5 a page at the default size: at most 10 000 / 20 chart pages and a
-//     contents page.
+//   - charts are laid out 4 x 5 a page at the default size: 13 blocks of analytes x 40 blocks of
+//     subjects, 520 chart pages, and at most 4 contents pages.
 // Run: build/release/bin/bench_app_report (Release). The figures are kept in docs/PERFORMANCE.md.
 
 #include "app/Features.h"
@@ -101,7 +101,7 @@ void ReportGoals()
     Check("peak memory added by the report, MB", f.at("peak MB after report") - f.at("peak MB before report"),
         "<=", 1024);
     Check("pdfinfo accepts the report", f.at("report valid"), ">=", 1);
-    Check("report pages", f.at("report pages"), "<=", FullCharts / 20 + 10);
+    Check("report pages", f.at("report pages"), "<=", 13 * 40 + 4);
 }
 
 } // namespace
