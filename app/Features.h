@@ -3,6 +3,7 @@
 #include "app/ChartSelection.h"
 #include "app/ShownStudy.h"
 #include "app/StudyOutput.h"
+#include "matrix/LoadWarning.h"
 
 #include <QHash>
 #include <QPoint>
@@ -20,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class TCenteredNotice;
 class TChartGrid;
 class TChartWindow;
 class TChartWindows;
@@ -29,6 +31,7 @@ class THxChart;
 class TImageList;
 class TLegend;
 class TSwitch;
+class TWarningBar;
 
 // Set while the window refills the investigator and data-type boxes, so that their change handlers
 // ignore the selections the program makes itself.
@@ -53,7 +56,8 @@ class TFeatures : public QWidget
 
 public:
     // Creating the window runs FormCreate; FileToOpen (the command line's file) is loaded and
-    // shown when not empty, and an error while doing so leaves the constructor.
+    // shown when not empty. When it cannot be, the window starts empty and shows the error as soon
+    // as the event loop runs.
     explicit TFeatures(const QString& FileToOpen = {}, const TFeaturesStartup& Startup = {});
     ~TFeatures() override;
 
@@ -73,12 +77,16 @@ public:
     TChartGrid* Grid = nullptr;
     TLegend* Legend = nullptr;
     TImageList* ImageList = nullptr;
-    // Keep only the analytes (rows) and subjects (columns) whose names contain one of the words.
+    // Keep only the analytes (rows) and subjects (columns) that one of the words keeps (TNameTerm).
     QLineEdit* AnalyteFilter = nullptr;
     QLineEdit* SubjectFilter = nullptr;
     // Every chart of an analyte row on the union of the row's shown value ranges.
     QCheckBox* SameScaleBox = nullptr;
     TChartWindows* ChartWindows = nullptr;
+    // Between the tool bar and the grid: what the window noticed about the study it opened.
+    TWarningBar* WarningBar = nullptr;
+    // In the middle of the grid's area when the filter keeps no chart.
+    TCenteredNotice* NoChartNotice = nullptr;
 
     using TExportCharts = ::TExportCharts;
 
@@ -98,8 +106,9 @@ public:
     void ScrollBoxViewportPositionChange(
         QPoint OldViewportPosition, QPoint NewViewportPosition, bool ContentSizeChanged);
 
-    // Loads a ".fmat" file and shows it; on any error the matrix shown before stays.
-    void LoadFile(const QString& FileName);
+    // Loads a ".fmat" file and shows it; on any error the matrix shown before stays. A file that
+    // loads although it ends early shows the warning bar, and the warning is returned.
+    TLoadWarning LoadFile(const QString& FileName);
     // Shows mat (taking it over) for the investigator aUser, or for the first one when none is
     // named. The empty name is a name like any other: a study may have an investigator "".
     void ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser);
@@ -157,6 +166,7 @@ private:
     void ConnectHandlers();
     void CreateShortcuts();
     void FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup);
+    void OpenFromCommandLine(const QString& FileName);
     void ChangeStudy(const std::function<void()>& Change);
     void ShowChoices();
     void RebuildLegend();

@@ -2,6 +2,7 @@
 
 #include "app/ChartContent.h"
 #include "matrix/FeatureMatrix.h"
+#include "matrix/TimeOrder.h"
 #include "platform/Dialogs.h"
 
 #include <QCollator>
@@ -58,16 +59,26 @@ TShownStudy::~TShownStudy()
     fMat.reset();
 }
 
-std::unique_ptr<TFeatureMatrix> TShownStudy::ReadMatrix(const QString& FileName)
+QString UnknownNameMessage(const QString& Message, const QString& Name, const QStringList& Choices)
+{
+    const QString choices = Choices.isEmpty()
+        ? QStringLiteral("the study has none")
+        : QStringLiteral("the study has: ") + Choices.join(QStringLiteral(", "));
+    return QStringLiteral("%1 \"%2\" (%3)").arg(Message, Name, choices);
+}
+
+std::unique_ptr<TFeatureMatrix> TShownStudy::ReadMatrix(const QString& FileName, TLoadWarning& Warning)
 {
     auto mat = std::make_unique<TFeatureMatrix>();
-    mat->LoadFromFile(FileName);
+    Warning = mat->LoadFromFile(FileName);
     return mat;
 }
 
-void TShownStudy::Load(const QString& FileName)
+TLoadWarning TShownStudy::Load(const QString& FileName)
 {
-    Open(ReadMatrix(FileName), FileName);
+    TLoadWarning warning = TLoadWarning::None;
+    Open(ReadMatrix(FileName, warning), FileName);
+    return warning;
 }
 
 void TShownStudy::Open(std::unique_ptr<TFeatureMatrix> Mat, const QString& FileName)
@@ -119,6 +130,8 @@ void TShownStudy::FillNames()
     SortCopyNames(*fReps);
     fTimes = std::make_unique<QStringList>();
     fMat->GetTimeList(*fTimes, fUser);
+    // The charts' time axis in time order; the file's order and fmat info keep the numbered one.
+    SortByTime(*fTimes);
     fSubIndex = FirstPositionIgnoringCase(*fSubs);
     fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
     fCopyShown.assign(static_cast<std::size_t>(fReps->size()), true);
@@ -143,7 +156,8 @@ void TShownStudy::ChooseUser(const QString& Name)
     if (!fMat)
         return;
     if (!fUsers.contains(Name))
-        throw std::runtime_error("Unknown User");
+        throw std::runtime_error(
+            UnknownNameMessage(QStringLiteral("Unknown User"), Name, fUsers).toStdString());
     if (Name != fUser || !HasNames())
         Show(std::move(fMat), Name);
 }
@@ -152,7 +166,8 @@ void TShownStudy::ChooseMode(const QString& Name)
 {
     const qsizetype position = fModes.indexOf(Name);
     if (position < 0)
-        throw std::runtime_error("Unknown Data Type");
+        throw std::runtime_error(
+            UnknownNameMessage(QStringLiteral("Unknown Data Type"), Name, fModes).toStdString());
     ChooseModeAt(static_cast<int>(position));
 }
 

@@ -50,11 +50,7 @@ void THxChart::Draw()
 
 void THxChart::DrawPicture()
 {
-    // With automatic scaling the range follows the data at every draw; without it an empty range
-    // is still widened.
-    SetYAutoScale(fYAutoscale);
-    SetXAutoScale(fXAutoscale);
-    // CalcLayout ends by setting PanelRect, which clears all three bitmaps.
+    // CalcLayout scales the range and ends by setting PanelRect, which clears all three bitmaps.
     fLegendReserve = 0;
     CalcLayout();
     const bool seriesDrawn = PlaceLegend();
@@ -88,12 +84,19 @@ void THxChart::CalcLayout()
         : fTitle.isEmpty()        ? 0.0f
                                   : static_cast<float>(Round(2.0 * TextExtentRounded(canvas, fTitle).Height));
     const float bottom = std::max(top + 10, Buffer->Height() - XAxes->GetHeight());
-    // The vertical ticks depend on the panel's height, and the panel's left edge on their width.
+    // The automatic value range keeps pixels free at the panel's edges, so it follows the panel's
+    // height; the vertical ticks follow the range, the panel's left edge their width, and the
+    // automatic x range the panel's width. With automatic scaling the range follows the data at
+    // every draw; without it an empty range is still widened.
     fPanelRect.Top = top;
     fPanelRect.Bottom = bottom;
+    SetYAutoScale(fYAutoscale);
     YAxes->CreateLabels();
     const float left = YAxes->GetWidth();
     const float right = std::max(left + 10, Buffer->Width() - 5.0f - fLegendReserve);
+    fPanelRect.Left = left;
+    fPanelRect.Right = right;
+    SetXAutoScale(fXAutoscale);
     SetPanelRect({left, top, right, bottom});
 }
 
