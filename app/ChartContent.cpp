@@ -107,6 +107,16 @@ void OfferValues(THxChart& Chart, std::shared_ptr<const TChartPoints> Points)
     QObject::connect(action, &QAction::triggered, action, [Points] { CopyValues(*Points); });
 }
 
+// The texts of the chart's labelled pictures: the names, then who measured what and how it is
+// scaled; the value axis is named by the data type.
+TChartLabels LabelsOf(const TChartContent& Content, const QString& Sub, const QString& Analyte)
+{
+    QString subtitle = Content.User + QStringLiteral(" \u00b7 ") + Content.Mode;
+    if (Content.Scale == TValueScale::Log)
+        subtitle += QStringLiteral(" \u00b7 log scale");
+    return {Analyte + QStringLiteral(" \u2013 ") + Sub, subtitle, Content.Mode};
+}
+
 } // namespace
 
 void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
@@ -128,10 +138,12 @@ void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
         const int palette
             = drawn.Copy == TDrawnSeries::Mean ? static_cast<int>(Content.Reps.size()) : drawn.Copy;
         THxErrorSeries& series = NewSeries(Chart, palette, static_cast<std::int64_t>(i));
+        series.Caption = SeriesName(Content, drawn);
         for (const TDrawnPoint& p : drawn.Points)
             AddPoint(series, p, Content.Times[p.Time]);
     }
     Chart.YAxes->SetLog(Content.Scale == TValueScale::Log);
+    Chart.SetLabels(LabelsOf(Content, points->Sub, points->Analyte));
     ShowPointsOnHover(Chart, points);
     OfferValues(Chart, points);
 }

@@ -18,9 +18,10 @@ struct TChartContent : TPlotSelection
     QStringList Analytes;
 };
 
-// Puts the chart of analyte Analytes[Row] and subject Subs[Col] into Chart: its titles, the time
-// points as categories and the series that DrawnSeries lists, each in its palette colour (a copy
-// by its position in Reps, the mean after the last copy). Hovering a point tells its measurement,
+// Puts the chart of analyte Analytes[Row] and subject Subs[Col] into Chart: its titles, the texts
+// of its labelled pictures, the time points as categories and the series that DrawnSeries lists,
+// each in its palette colour (a copy by its position in Reps, the mean after the last copy) and
+// named by its copy name or "Mean". Hovering a point tells its measurement,
 // and the chart's menu offers "Copy values", which puts the drawn points on the clipboard as a
 // tab-separated table. The caller asks for the repaint.
 void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col);

@@ -82,7 +82,11 @@ void TChartExport::WriteChart(int Row, int Col, const QString& Folder, TImageWri
     THxChart* chart = fSource.GetChart(Row, Col, own);
     if (!chart)
         throw std::logic_error("The grid has no chart for an analyte and subject it lists");
-    TChartFile file {chart, path, own, [this, Row, Col] {
+    // The chart shows its labels until its file is written; the grid's charts never do.
+    const bool labelled = chart->ShowLabels();
+    chart->SetShowLabels(fSource.Labels);
+    TChartFile file {chart, path, own, [this, chart, labelled, Row, Col] {
+                         chart->SetShowLabels(labelled);
                          if (fSource.ChartWritten)
                              fSource.ChartWritten(Row, Col);
                      }};

@@ -39,6 +39,9 @@ struct TExportSource
     TChartFileWriter WriteFile;
     // The image format: "png" (pixels), "svg" or "pdf" (vectors).
     QString Extension = QStringLiteral("png");
+    // Whether the pictures carry their labels (title lines and legend); without, the files are
+    // the charts as the grid shows them.
+    bool Labels = false;
 };
 
 // Writes every chart as Dir/User/Subject/Analyte_Mode.png (or .svg, .pdf), subject by subject. Each file gets

@@ -13,6 +13,7 @@ struct TParseState
     int Positionals = 0;
     QString ExportOnlySeen; // the first option given that needs --export or --report
     bool FormatSeen = false;
+    bool LabelsSeen = false;
 };
 
 struct TOption
@@ -84,6 +85,11 @@ const std::vector<TOption>& Options()
         {"--subjects", true, true,
             [](TParseState& s, const QString& v) { s.Line.Selection.Subjects = TNameFilter(v); }},
         {"--same-scale", false, true, [](TParseState& s, const QString&) { s.Line.SameScale = true; }},
+        {"--labels", false, false,
+            [](TParseState& s, const QString&) {
+                s.Line.Labels = true;
+                s.LabelsSeen = true;
+            }},
     };
     return options;
 }
@@ -126,6 +132,9 @@ void CheckCombination(const TParseState& s)
         throw TUsageError(QStringLiteral("option %1 needs --export or --report").arg(s.ExportOnlySeen));
     if (s.FormatSeen && s.Line.Mode != TRunMode::Export)
         throw TUsageError(QStringLiteral("option --format needs --export"));
+    // The report names every chart at its row and column already.
+    if (s.LabelsSeen && s.Line.Mode != TRunMode::Export)
+        throw TUsageError(QStringLiteral("option --labels needs --export"));
     if (s.Positionals > 1)
         throw TUsageError(QStringLiteral("only one file may be given"));
     if (s.Line.Mode == TRunMode::Export && s.Line.FileName.isEmpty())
@@ -169,7 +178,7 @@ QString UsageText()
         "  quiloviewer [FILE]\n"
         "  quiloviewer --export DIR [--format png|svg|pdf] [--investigator NAME] [--data-type NAME]\n"
         "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
-        "              [--subjects TEXT] [--same-scale] FILE\n"
+        "              [--subjects TEXT] [--same-scale] [--labels] FILE\n"
         "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
         "  quiloviewer --check-update\n"
         "  quiloviewer --help | --version\n"
@@ -194,6 +203,8 @@ QString UsageText()
         "  --subjects TEXT      the same for the subjects\n"
         "  --same-scale         every chart of an analyte on the same value range (the union of the\n"
         "                       ranges of that analyte's charts written)\n"
+        "  --labels             label every exported picture: a title line with analyte and subject, a\n"
+        "                       line with investigator and data type, and a legend of the series\n"
         "  --check-update       look for a newer release and print the result\n"
         "  --help               print this text\n"
         "  --version            print the version\n"

@@ -37,6 +37,7 @@ struct TCommandLine
     QStringList HiddenCopies;
     TChartSelection Selection; // the analytes and subjects to write
     bool SameScale = false;
+    bool Labels = false; // the exported pictures carry title lines and a legend
 };
 
 // A command line that does not follow the usage; the program prints the message and exits with 2.

@@ -118,9 +118,10 @@ public:
     // The chart of an analyte and a subject, both found ignoring letter case (the first match).
     THxChart* GetCharts(const QString& Row, const QString& Col);
     // Writes the charts below Dir as the Export button does (every one, or those the filter keeps),
-    // reporting through Progress if given.
+    // as labelled pictures with Labels, reporting through Progress if given.
     void ExportTo(const QString& Dir, TExportProgress* Progress = nullptr,
-        TExportCharts Which = TExportCharts::All, const QString& Extension = QStringLiteral("png"));
+        TExportCharts Which = TExportCharts::All, const QString& Extension = QStringLiteral("png"),
+        bool Labels = false);
     // Writes the report of the charts the window shows (those the filter keeps) into FileName, a
     // PDF file; false when the user stopped it through Progress, and then nothing is written.
     bool WriteReport(const QString& FileName, TExportProgress* Progress = nullptr);

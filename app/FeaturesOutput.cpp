@@ -43,12 +43,15 @@ void TFeatures::ExportBtnClick()
     if (fExporting)
         return;
     QString dir;
-    if (!DialogService().SelectDirectory(QStringLiteral("Select Directory"), QString(), dir))
+    // The files are the grid's charts unless the user asks for labelled pictures.
+    bool labels = false;
+    if (!DialogService().SelectDirectoryWithOption(
+            QStringLiteral("Select Directory"), QString(), QStringLiteral("Label the pictures"), labels, dir))
         return;
     if (User->currentIndex() < 0)
         return;
     TExportProgressDialog progress(this);
-    ExportTo(dir, &progress);
+    ExportTo(dir, &progress, TExportCharts::All, QStringLiteral("png"), labels);
 }
 
 // A file output hands events on so that the window repaints and Cancel works; the controls that
@@ -61,13 +64,14 @@ void TFeatures::SetExporting(bool On)
 }
 
 void TFeatures::ExportTo(
-    const QString& Dir, TExportProgress* Progress, TExportCharts Which, const QString& Extension)
+    const QString& Dir, TExportProgress* Progress, TExportCharts Which, const QString& Extension, bool Labels)
 {
     if (!fStudy.Subs() || !fStudy.Analytes() || fExporting)
         return;
     SetExporting(true);
     const auto done = qScopeGuard([this] { SetExporting(false); });
     TExportSource source = ExportSourceOf(fStudy, Dir, Which, Extension);
+    source.Labels = Labels;
     const bool shown = Which == TExportCharts::Shown;
     // The grid's cell of an exported chart; none (-1) for a chart the filter hides, which is drawn
     // by the one stand-in chart and so is never the export's own.

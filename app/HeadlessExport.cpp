@@ -69,7 +69,7 @@ int RunHeadlessExport(const TCommandLine& Line)
         if (Line.Mode == TRunMode::Report)
             WriteStudyReport(study, Line.ReportFile, nullptr);
         else
-            ExportShownCharts(study, Line.ExportDir, Line.ExportFormat, nullptr);
+            ExportShownCharts(study, Line.ExportDir, Line.ExportFormat, nullptr, Line.Labels);
         return true;
     });
     return finished && console.MessageCount() == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "platform/AlphaColor.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,6 +32,13 @@ struct TReportSource
     QStringList Subs;
     QStringList Analytes;
     std::vector<TReportLegendEntry> Legend; // the series the charts show, in legend order
+    bool Mean = false; // the mean is among them
+    // The filter texts that chose the charts (empty when unused) and whether each row shares
+    // one value range.
+    QString AnalyteFilter;
+    QString SubjectFilter;
+    bool SameScale = false;
+    QDate Date; // the day the heading names; invalid: today
     int ChartSize = 256;
     // The chart of Analytes[Row] and Subs[Col].
     std::function<THxChart*(int Row, int Col)> GetChart;
@@ -39,7 +47,10 @@ struct TReportSource
 };
 
 // Writes every chart of the grid into one PDF file as vectors, on pages laid out by TReportLayout,
-// each headed with the study's name, investigator, data type, scale and legend, and numbered.
+// each headed with what made the report (study, investigator, data type, scale, mean, filters,
+// shared scale, date) and the legend, and numbered. Contents pages come first: the page of every
+// block of analytes and subjects. The names head the rows and columns once, so the charts are
+// drawn without their own title and value-axis title.
 class TStudyReport
 {
 public:
@@ -53,6 +64,8 @@ private:
     bool DrawPage(
         TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page);
     void DrawHeading(TCanvas& Text, const TReportLayout& Layout) const;
+    void DrawChart(TVectorDocument& Document, THxChart& Chart, const QRectF& Cell, double Scale) const;
+    void DrawContents(TCanvas& Text, const TReportLayout& Layout, int Index) const;
     void DrawLegend(TCanvas& Text, double Left, double Top, double Right) const;
     void DrawNames(TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page) const;
     void DrawFooter(TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page) const;

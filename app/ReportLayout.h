@@ -3,10 +3,10 @@
 #include <QRectF>
 #include <QSizeF>
 
-// One page of a report: a block of rows (analytes) and columns (subjects) of the chart grid.
+// One page of charts in a report: a block of rows (analytes) and columns (subjects) of the grid.
 struct TReportPage
 {
-    int Number = 1; // from 1
+    int Number = 1; // from 1, counting the contents pages before it
     int FirstRow = 0;
     int RowCount = 0;
     int FirstCol = 0;
@@ -15,43 +15,62 @@ struct TReportPage
 
 // Where the charts of a study go on the pages of a report. Every page is A4 landscape with a
 // heading on top, the page number at the bottom and a block of chart cells between them, with the
-// subject names above the columns and the analyte names left of the rows. Charts keep their size
-// unless one would not fit a page; then all are shrunk alike. Rows and columns that do not fit
+// subject names above the columns and the analyte names left of the rows. A page holds as many
+// charts as stay readable: each takes at least MinReadableScale of its size (and MinCell pixels);
+// then the charts grow alike until the block fills the page. Rows and columns that do not fit
 // continue on further pages: the pages of the first block of rows come first, left to right.
+// The contents pages come before the chart pages.
 class TReportLayout
 {
 public:
     // Pixels of 1/96 inch; A4 as PDF files give it, 842 x 595 points.
     static constexpr double PageWidth = 842 * 96 / 72.0;
     static constexpr double PageHeight = 595 * 96 / 72.0;
-    static constexpr double Margin = 36;
+    static constexpr double Margin = 28;
     static constexpr double HeadingHeight = 72;
-    static constexpr double FooterHeight = 24;
-    static constexpr double ColumnNameHeight = 20;
-    static constexpr double RowNameWidth = 120;
+    static constexpr double FooterHeight = 18;
+    static constexpr double ColumnNameHeight = 16;
+    static constexpr double RowNameWidth = 150;
     static constexpr double Gap = 8;
+    // A chart's text stays readable on paper down to this share of its size.
+    static constexpr double MinReadableScale = 0.55;
+    static constexpr double MinCell = 146;
 
     TReportLayout(int Rows, int Cols, int ChartSize);
 
     static QSizeF PageSize() { return {PageWidth, PageHeight}; }
-    // The factor the charts are drawn at (1 when they fit as they are).
+    // The factor the charts are drawn at.
     double Scale() const { return fScale; }
     int RowsPerPage() const { return fRowsPerPage; }
     int ColsPerPage() const { return fColsPerPage; }
-    // At least one page, also for a study without charts.
-    int PageCount() const { return RowBlocks() * ColBlocks(); }
+    // The blocks of rows and of columns, one page each; at least one of each, also for a study
+    // without charts.
+    int RowBlocks() const;
+    int ColBlocks() const;
+    // Contents pages first, then one page per block.
+    int ContentsPageCount() const;
+    int ChartPageCount() const { return RowBlocks() * ColBlocks(); }
+    int PageCount() const { return ContentsPageCount() + ChartPageCount(); }
+    // The Index-th chart page (from 0).
     TReportPage Page(int Index) const;
+    // The number of the page holding a block.
+    int PageNumberOf(int RowBlock, int ColBlock) const;
+
+    // The contents table: one line per block of rows, one column per block of columns, so many
+    // of each on a contents page.
+    static int ContentsRowsPerPage();
+    static int ContentsColsPerPage();
 
     QRectF HeadingRect() const;
     QRectF FooterRect() const;
+    // The area below the heading and above the footer.
+    QRectF BodyRect() const;
     // Places on a page, by position within the page's block.
     QRectF CellRect(int RowInPage, int ColInPage) const;
     QRectF RowNameRect(int RowInPage) const;
     QRectF ColumnNameRect(int ColInPage) const;
 
 private:
-    int RowBlocks() const;
-    int ColBlocks() const;
     double Cell() const { return fChartSize * fScale + Gap; }
     QRectF GridArea() const;
 

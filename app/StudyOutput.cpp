@@ -51,6 +51,10 @@ TReportSource ReportSourceOf(const TShownStudy& Study)
             source.Legend.push_back({Study.Reps()->at(i), PaletteColor(i)});
     if (Study.MeanShown())
         source.Legend.push_back({QStringLiteral("Mean"), PaletteColor(copies)});
+    source.Mean = Study.MeanShown();
+    source.AnalyteFilter = Study.Selection().Analytes.Text().trimmed();
+    source.SubjectFilter = Study.Selection().Subjects.Text().trimmed();
+    source.SameScale = Study.SameScale();
     source.ChartSize = Study.ChartSize();
     return source;
 }
@@ -83,12 +87,13 @@ void TStudyCharts::Written(int Row, int Col)
     delete fCharts.take(CellKey(Row, Col));
 }
 
-void ExportShownCharts(
-    const TShownStudy& Study, const QString& Dir, const QString& Extension, TExportProgress* Progress)
+void ExportShownCharts(const TShownStudy& Study, const QString& Dir, const QString& Extension,
+    TExportProgress* Progress, bool Labels)
 {
     if (!Study.HasNames())
         return;
     TExportSource source = ExportSourceOf(Study, Dir, TExportCharts::Shown, Extension);
+    source.Labels = Labels;
     TStudyCharts charts(Study);
     const TShownCells& shown = Study.Shown();
     source.GetChart = [&](int row, int col, bool& own) {

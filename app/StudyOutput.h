@@ -42,9 +42,10 @@ private:
     QHash<qint64, THxChart*> fCharts;
 };
 
-// The shown charts written below Dir as the window's Export writes them, with no window.
-void ExportShownCharts(
-    const TShownStudy& Study, const QString& Dir, const QString& Extension, TExportProgress* Progress);
+// The shown charts written below Dir as the window's Export writes them, with no window; with
+// Labels as labelled pictures.
+void ExportShownCharts(const TShownStudy& Study, const QString& Dir, const QString& Extension,
+    TExportProgress* Progress, bool Labels = false);
 // The report of the shown charts, as the window's "Save report..." writes it, with no window;
 // false when the user stopped it through Progress.
 bool WriteStudyReport(const TShownStudy& Study, const QString& FileName, TExportProgress* Progress);

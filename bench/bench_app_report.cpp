@@ -4,7 +4,9 @@
 // the same charts. Goals, checked after the run on figures of that run:
 //   - the report takes at most 3x the time of the PNG export (one file of vectors against 10 000
 //     compressed pictures written on both cores);
-//   - the report adds at most 1 GB to the process's peak memory and the file is a valid PDF.
+//   - the report adds at most 1 GB to the process's peak memory and the file is a valid PDF;
+//   - charts are laid out 4 x 5 a page at the default size: 13 blocks of analytes x 40 blocks of
+//     subjects, 520 chart pages, and at most 4 contents pages.
 // Run: build/release/bin/bench_app_report (Release). The figures are kept in docs/PERFORMANCE.md.
 
 #include "app/Features.h"
@@ -42,6 +44,15 @@ std::unique_ptr<TFeatures> OpenWindow()
     return w;
 }
 
+// The "Pages:" figure of pdfinfo's report; 0 when it is missing.
+double PdfPages(const QString& Info)
+{
+    for (const QString& line : Info.split(u'\n'))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toDouble();
+    return 0;
+}
+
 // The report first, so that the process's peak memory before and after it is the report's.
 void BM_Report(benchmark::State& state)
 {
@@ -57,6 +68,7 @@ void BM_Report(benchmark::State& state)
         info.start(QStringLiteral("pdfinfo"), {file});
         const bool valid = info.waitForFinished(600000) && info.exitCode() == 0;
         Figures()["report valid"] = valid ? 1 : 0;
+        Figures()["report pages"] = PdfPages(QString::fromUtf8(info.readAllStandardOutput()));
         Figures()["report MB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
         state.ResumeTiming();
     }
@@ -83,12 +95,13 @@ void ReportGoals()
     if (f.count("report charts/s") == 0 || f.count("export charts/s") == 0)
         return;
     std::printf("\nGoals\n");
-    std::printf("  report: %.0f charts/s, PNG export: %.0f charts/s, file %.1f MB\n", f.at("report charts/s"),
-        f.at("export charts/s"), f.at("report MB"));
+    std::printf("  report: %.0f charts/s, PNG export: %.0f charts/s, file %.1f MB, %.0f pages\n",
+        f.at("report charts/s"), f.at("export charts/s"), f.at("report MB"), f.at("report pages"));
     Check("report time / PNG export time", f.at("export charts/s") / f.at("report charts/s"), "<=", 3);
     Check("peak memory added by the report, MB", f.at("peak MB after report") - f.at("peak MB before report"),
         "<=", 1024);
     Check("pdfinfo accepts the report", f.at("report valid"), ">=", 1);
+    Check("report pages", f.at("report pages"), "<=", 13 * 40 + 4);
 }
 
 } // namespace

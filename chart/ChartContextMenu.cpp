@@ -1,12 +1,14 @@
 #include "chart/ChartContextMenu.h"
 
 #include "chart/HxChart.h"
+#include "chart/SavedPictureLabels.h"
 #include "chart/tools/HxBandTool.h"
 #include "chart/tools/HxHorCursorTool.h"
 #include "chart/tools/HxSelectTool.h"
 #include "platform/Dialogs.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -18,6 +20,19 @@ void ResetZoom(THxChart& chart)
     chart.Redraw();
 }
 
+// Pictures that leave the program carry the chart's labels unless the user turned them off; the
+// chart on screen stays as it is.
+template<class TOutput> void WithSavedLabels(THxChart& chart, TOutput Output)
+{
+    const bool shown = chart.ShowLabels();
+    const auto restore = qScopeGuard([&chart, shown] {
+        chart.SetShowLabels(shown);
+        chart.Redraw();
+    });
+    chart.SetShowLabels(LabelSavedPictures());
+    Output();
+}
+
 void SaveImageAs(THxChart& chart)
 {
     QString fileName;
@@ -25,7 +40,22 @@ void SaveImageAs(THxChart& chart)
     if (DialogService().SaveFile(QStringLiteral("Save image as"),
             QStringLiteral("PNG image|*.png|SVG image|*.svg|PDF document|*.pdf"), QStringLiteral("png"),
             fileName))
-        chart.SaveToFile(fileName);
+        WithSavedLabels(chart, [&] { chart.SaveToFile(fileName); });
+}
+
+void CopyImage(THxChart& chart, float Scale)
+{
+    WithSavedLabels(chart, [&] { chart.CopyToClipboard(Scale, false); });
+}
+
+// The check item shows the remembered choice each time the menu opens, since another chart's menu
+// may have changed it.
+void AddLabelChoice(QMenu& menu)
+{
+    QAction* item = menu.addAction(QStringLiteral("Label saved pictures"));
+    item->setCheckable(true);
+    QObject::connect(&menu, &QMenu::aboutToShow, item, [item] { item->setChecked(LabelSavedPictures()); });
+    QObject::connect(item, &QAction::triggered, item, [](bool On) { SetLabelSavedPictures(On); });
 }
 
 void AddCursor(THxChart& chart)
@@ -91,9 +121,10 @@ QMenu* AttachChartContextMenu(THxChart& Chart)
     auto* menu = new QMenu(&Chart);
     THxChart* chart = &Chart;
     menu->addAction(QStringLiteral("Reset zoom"), menu, [chart] { ResetZoom(*chart); });
-    menu->addAction(QStringLiteral("Copy image"), menu, [chart] { chart->CopyToClipboard(1, false); });
-    menu->addAction(QStringLiteral("Copy image at 2x"), menu, [chart] { chart->CopyToClipboard(2, false); });
+    menu->addAction(QStringLiteral("Copy image"), menu, [chart] { CopyImage(*chart, 1); });
+    menu->addAction(QStringLiteral("Copy image at 2x"), menu, [chart] { CopyImage(*chart, 2); });
     menu->addAction(QStringLiteral("Save image as..."), menu, [chart] { SaveImageAs(*chart); });
+    AddLabelChoice(*menu);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Add cursor"), menu, [chart] { AddCursor(*chart); });
     menu->addAction(QStringLiteral("Add band"), menu, [chart] { AddBand(*chart); });

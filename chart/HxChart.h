@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/CategoryList.h"
+#include "chart/ChartLabels.h"
 #include "chart/Forward.h"
 #include "chart/HxEvents.h"
 #include "chart/HxObjectList.h"
@@ -164,6 +165,17 @@ public:
     // The colour of axis lines, ticks and tick labels: the background inverted, opaque.
     TAlphaColor AxisColor() const { return ~(fBackColor & 0x00FFFFFFu); }
 
+    // Labelled pictures, for pictures read away from the program: Labels' title lines above the
+    // plot instead of Title, and a legend of every visible series with a caption, placed in the
+    // emptiest corner of the plot that holds no data, or beside the plot when none is free. All
+    // text grows with the picture's size (LabelTextScale).
+    bool ShowLabels() const { return fShowLabels; }
+    void SetShowLabels(bool Value) { fShowLabels = Value; }
+    const TChartLabels& Labels() const { return fLabels; }
+    void SetLabels(const TChartLabels& Value) { fLabels = Value; }
+    // Where the last labelled draw put the legend, in control pixels; empty when it drew none.
+    TRectF LegendRect() const { return fLegendRect; }
+
     // Sizing.
     TRectF PanelRect() const { return fPanelRect; }
     void SetPanelRect(const TRectF& Value);
@@ -215,7 +227,28 @@ protected:
     void DoMouseLeave() override;
 
 private:
+    // One row of a labelled picture's legend.
+    struct TLegendRow
+    {
+        QString Name;
+        TAlphaColor Color = 0;
+        bool Line = false;
+        float Marker = 0;
+    };
+
     void ToolsBeforeClear(THxToolList* Sender);
+    // Draw's steps after the labelled picture's fonts are set.
+    void DrawPicture();
+    void PaintSeries();
+    // Labelled pictures (HxChartLabels.cpp).
+    float LabelScale() const;
+    float LabelsHeight();
+    void DrawLabels();
+    // Decides where the legend goes, laying the chart out again with room beside the plot when no
+    // corner is free; true when SerBitmap then holds the series as the final layout draws them.
+    bool PlaceLegend();
+    TSizeF LegendSize();
+    void DrawLegend();
     // The size Draw lays out for: the control's, or the one image output renders at.
     float RenderWidth() const { return fOutputSize.Width > 0 ? fOutputSize.Width : Width(); }
     float RenderHeight() const { return fOutputSize.Height > 0 ? fOutputSize.Height : Height(); }
@@ -245,4 +278,10 @@ private:
     TSizeF fOutputSize;
     QPainter* fVectorTarget = nullptr; // set while DrawTo runs
     QTransform fVectorPlace;
+    float fOutputScale = 1; // the enlargement CopyToClipboard draws at
+    bool fShowLabels = false;
+    TChartLabels fLabels;
+    std::vector<TLegendRow> fLegendRows;
+    TRectF fLegendRect;
+    float fLegendReserve = 0; // room kept right of the plot for a legend beside it
 };

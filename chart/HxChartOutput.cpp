@@ -85,6 +85,7 @@ void THxChart::CopyToClipboard(float Scale, bool Stretch)
     MarkSize = RoundToInt(Scale * markSize);
     canvas.Font().Size = static_cast<float>(Round(Scale * fontSize));
     canvas.Stroke().Thickness = static_cast<float>(Round(Scale * thickness));
+    fOutputScale = Scale > 0 ? Scale : 1;
     DrawAtSize(static_cast<float>(Round(Width() * Scale)), static_cast<float>(Round(Height() * Scale)));
     if (panel) {
         TSceneScope scene(canvas);
@@ -96,5 +97,6 @@ void THxChart::CopyToClipboard(float Scale, bool Stretch)
     canvas.Font().Size = fontSize;
     canvas.Stroke().Thickness = thickness;
     MarkSize = markSize;
+    fOutputScale = 1;
     DrawAtSize(0, 0);
 }

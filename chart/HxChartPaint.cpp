@@ -6,6 +6,7 @@
 #include "chart/axes/HxVertAxes.h"
 #include "platform/Round.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 // The rubber band of a zoom is drawn on the control only, never into Buffer, so that it never
@@ -26,33 +27,62 @@ void THxChart::Paint()
     }
 }
 
+// A labelled picture draws all its text larger as it grows, and may name the value axis
+// differently; both are put back afterwards.
 void THxChart::Draw()
 {
-    // CalcLayout scales the range and ends by setting PanelRect, which clears all three bitmaps.
-    CalcLayout();
-    AimPanelAtTarget();
-    // One scene per bitmap for all the steps that draw into it (the steps' own scenes nest in
-    // it), so the painter is opened once per bitmap and draw.
-    {
-        TSceneScope scene(SerBitmap->Canvas());
-        for (THxSeries* s : Series)
-            s->Paint();
+    if (!fShowLabels) {
+        DrawPicture();
+        return;
     }
+    TCanvas& canvas = Buffer->Canvas();
+    const float fontSize = canvas.Font().Size;
+    const QString axisTitle = YAxes->Title();
+    const auto restore = qScopeGuard([&] {
+        canvas.Font().Size = fontSize;
+        YAxes->SetTitle(axisTitle);
+    });
+    canvas.Font().Size = fontSize * LabelScale();
+    if (!fLabels.AxisTitle.isEmpty())
+        YAxes->SetTitle(fLabels.AxisTitle);
+    DrawPicture();
+}
+
+void THxChart::DrawPicture()
+{
+    // CalcLayout scales the range and ends by setting PanelRect, which clears all three bitmaps.
+    fLegendReserve = 0;
+    CalcLayout();
+    const bool seriesDrawn = PlaceLegend();
+    AimPanelAtTarget();
+    if (!seriesDrawn || fVectorTarget)
+        PaintSeries();
     TSceneScope scene(Buffer->Canvas());
     PaintTools();
     DrawTitle();
     YAxes->Paint();
     XAxes->Paint();
+    DrawLegend();
     if (OnXYCornerClick)
         DrawBitmapAt(Buffer->Canvas(), 0, Buffer->Height() - CornerIcon().Height(), CornerIcon());
+}
+
+// One scene for all series, so the painter is opened once per draw (the series' own scenes nest
+// in it).
+void THxChart::PaintSeries()
+{
+    TSceneScope scene(SerBitmap->Canvas());
+    for (THxSeries* s : Series)
+        s->Paint();
 }
 
 void THxChart::CalcLayout()
 {
     SetBufferSize(RenderWidth(), RenderHeight());
     TCanvas& canvas = Buffer->Canvas();
-    const float top
-        = fTitle.isEmpty() ? 0.0f : static_cast<float>(Round(2.0 * TextExtentRounded(canvas, fTitle).Height));
+    const float top = fShowLabels ? LabelsHeight()
+        : fTitle.isEmpty()        ? 0.0f
+                                  : static_cast<float>(Round(2.0 * TextExtentRounded(canvas, fTitle).Height));
     const float bottom = std::max(top + 10, Buffer->Height() - XAxes->GetHeight());
     // The automatic value range keeps pixels free at the panel's edges, so it follows the panel's
     // height; the vertical ticks follow the range, the panel's left edge their width, and the
@@ -63,7 +93,7 @@ void THxChart::CalcLayout()
     SetYAutoScale(fYAutoscale);
     YAxes->CreateLabels();
     const float left = YAxes->GetWidth();
-    const float right = std::max(left + 10, Buffer->Width() - 5.0f);
+    const float right = std::max(left + 10, Buffer->Width() - 5.0f - fLegendReserve);
     fPanelRect.Left = left;
     fPanelRect.Right = right;
     SetXAutoScale(fXAutoscale);
@@ -102,6 +132,10 @@ void THxChart::PaintTools()
 
 void THxChart::DrawTitle()
 {
+    if (fShowLabels) {
+        DrawLabels();
+        return;
+    }
     if (fTitle.isEmpty())
         return;
     TCanvas& canvas = Buffer->Canvas();

@@ -1,8 +1,10 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -56,6 +58,12 @@ bool TQtDialogService::OpenFile(const QString& Caption, const QString& Filter, Q
     return true;
 }
 
+bool TDialogService::SelectDirectoryWithOption(
+    const QString& Caption, const QString& Root, const QString&, bool&, QString& Dir)
+{
+    return SelectDirectory(Caption, Root, Dir);
+}
+
 bool TQtDialogService::AskSaveFile(const QString& Caption, const QString& Filter, QString& FileName)
 {
     const QString chosen = QFileDialog::getSaveFileName(nullptr, Caption, FileName, QtFileFilter(Filter));
@@ -71,6 +79,27 @@ bool TQtDialogService::SelectDirectory(const QString& Caption, const QString& Ro
     if (chosen.isEmpty())
         return false;
     Dir = chosen;
+    return true;
+}
+
+// Qt's own folder dialog, which takes a check box below its file list.
+bool TQtDialogService::SelectDirectoryWithOption(
+    const QString& Caption, const QString& Root, const QString& Option, bool& Checked, QString& Dir)
+{
+    QFileDialog dialog(nullptr, Caption, Dir.isEmpty() ? Root : Dir);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* box = new QCheckBox(Option, &dialog);
+    box->setChecked(Checked);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        dialog.layout()->addWidget(box);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    Dir = dialog.selectedFiles().constFirst();
+    Checked = box->isChecked();
     return true;
 }
 

@@ -18,6 +18,11 @@ public:
     bool SaveFile(
         const QString& Caption, const QString& Filter, const QString& DefaultExt, QString& FileName);
     virtual bool SelectDirectory(const QString& Caption, const QString& Root, QString& Dir) = 0;
+    // A folder dialog that also offers one check box, Option, whose state Checked holds on entry
+    // and on return. Unless a service shows the box, the folder is asked as above and Checked
+    // stays as it was.
+    virtual bool SelectDirectoryWithOption(
+        const QString& Caption, const QString& Root, const QString& Option, bool& Checked, QString& Dir);
     virtual std::optional<QString> InputQuery(
         const QString& Caption, const QString& Prompt, const QString& Default)
         = 0;
@@ -39,6 +44,8 @@ public:
     void ShowMessage(const QString& Text) override;
     bool OpenFile(const QString& Caption, const QString& Filter, QString& Path) override;
     bool SelectDirectory(const QString& Caption, const QString& Root, QString& Dir) override;
+    bool SelectDirectoryWithOption(const QString& Caption, const QString& Root, const QString& Option,
+        bool& Checked, QString& Dir) override;
     std::optional<QString> InputQuery(
         const QString& Caption, const QString& Prompt, const QString& Default) override;
 

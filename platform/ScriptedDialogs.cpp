@@ -45,6 +45,19 @@ bool TScriptedDialogs::SelectDirectory(const QString& Caption, const QString& Ro
     return Answer(DirectoryAnswers, Dir);
 }
 
+bool TScriptedDialogs::SelectDirectoryWithOption(
+    const QString& Caption, const QString& Root, const QString& Option, bool& Checked, QString& Dir)
+{
+    Options << Option;
+    if (!SelectDirectory(Caption, Root, Dir))
+        return false;
+    if (!OptionAnswers.empty()) {
+        Checked = OptionAnswers.front();
+        OptionAnswers.pop_front();
+    }
+    return true;
+}
+
 std::optional<QString> TScriptedDialogs::InputQuery(
     const QString& Caption, const QString& Prompt, const QString&)
 {

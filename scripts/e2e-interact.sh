@@ -47,8 +47,8 @@ menu)
     for id in $(comm -13 "$out/windows-before.txt" "$out/windows-menu.txt"); do
         xdotool getwindowgeometry --shell "$id" >>"$out/menu-geometry.txt"
     done
-    # "Add cursor" is the fifth entry; the separator before it is skipped by the keys.
-    xdotool key Down Down Down Down Down Return
+    # "Add cursor" is the sixth entry; the separator before it is skipped by the keys.
+    xdotool key Down Down Down Down Down Down Return
     sleep 1.5
     visible_windows >"$out/windows-after.txt"
     import -window root "$out/after.png"

@@ -78,6 +78,8 @@ TEST(CommandLine, ExportSelections)
 TEST(CommandLine, FormatAndReport)
 {
     EXPECT_EQ(ParseCommandLine({"--export", "d", "f.fmat"}).ExportFormat, "png");
+    EXPECT_FALSE(ParseCommandLine({"--export", "d", "f.fmat"}).Labels);
+    EXPECT_TRUE(ParseCommandLine({"--export", "d", "--labels", "f.fmat"}).Labels);
     for (const QString format : {"png", "svg", "pdf"})
         EXPECT_EQ(ParseCommandLine({"--export", "d", "--format", format, "f.fmat"}).ExportFormat, format);
     const TCommandLine report = ParseCommandLine({"--report", "r.pdf", "--investigator", "Lab 1",
@@ -116,6 +118,9 @@ TEST(CommandLine, UsageErrors)
         {"--report", "r.pdf", "--format", "pdf", "a.fmat"},
         {"--report", "r.pdf"},
         {"--report=", "a.fmat"},
+        {"--labels", "a.fmat"},
+        {"--report", "r.pdf", "--labels", "a.fmat"},
+        {"--export", "out", "--labels=yes", "a.fmat"},
     };
     for (const QStringList& args : rows) {
         SCOPED_TRACE(args.join(' ').toStdString());

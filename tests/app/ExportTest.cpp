@@ -3,6 +3,7 @@
 #include "app/ExportProgress.h"
 #include "app/Legend.h"
 #include "chart/HxChart.h"
+#include "chart/series/HxPointSeries.h"
 #include "tests/SmallFileSystem.h"
 
 #include <QApplication>
@@ -297,3 +298,85 @@ TEST_F(ExportTest, ChartsDrawnOnWorkersGiveTheSameFiles)
 }
 
 } // namespace
+
+namespace {
+
+// Rows of the top fifth of two pictures of one size that differ.
+int RowsApartAtTop(const QImage& A, const QImage& B)
+{
+    int rows = 0;
+    for (int y = 0; y < A.height() / 5; ++y)
+        for (int x = 0; x < A.width(); ++x)
+            if (A.pixel(x, y) != B.pixel(x, y)) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+} // namespace
+
+// The folder dialog offers "Label the pictures", off unless ticked; ticked, every file carries the
+// title lines and the legend, and the grid's charts stay without.
+TEST_F(ExportTest, LabelThePicturesIsAChoiceOfTheExport)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix(Study), {});
+    Export(w, Dialogs, Path("plain"));
+    EXPECT_EQ(Dialogs.Options, QStringList {"Label the pictures"});
+    Dialogs.DirectoryAnswers.push_back(Path("labelled"));
+    Dialogs.OptionAnswers.push_back(true);
+    w.ExportBtnClick();
+    EXPECT_EQ(Tree(Path("labelled")), StudyFiles);
+    for (const QString& file : StudyFiles) {
+        SCOPED_TRACE(file.toStdString());
+        const QImage plain(Path("plain/") + file), labelled(Path("labelled/") + file);
+        ASSERT_EQ(labelled.size(), QSize(256, 256));
+        EXPECT_GT(RowsApartAtTop(plain, labelled), 25) << "two title lines instead of one";
+    }
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col)
+            if (THxChart* chart = w.Grid->PeekChart(row, col)) {
+                EXPECT_FALSE(chart->ShowLabels());
+            }
+}
+
+// Every chart of the demo study, labelled at the export sizes: the legend lies over no marker.
+TEST_F(ExportTest, LabelledDemoChartsKeepEveryMarkerInSight)
+{
+    TFeatures w;
+    w.LoadFile(QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat"));
+    w.Legend->SetRowChecked(w.Legend->count() - 1, true);
+    w.FillCharts();
+    int legends = 0;
+    for (const int size : {256, 1024}) {
+        w.SizeBar->setValue(size);
+        for (int row = 0; row < w.Grid->Rows(); ++row)
+            for (int col = 0; col < w.Grid->Cols(); ++col) {
+                SCOPED_TRACE(testing::Message() << size << " " << row << "," << col);
+                THxChart& chart = *w.GetChart(row, col);
+                chart.SetShowLabels(true);
+                chart.Draw();
+                chart.SetShowLabels(false);
+                const TRectF legend = chart.LegendRect();
+                legends += !legend.IsEmpty();
+                const TRectF panel = chart.PanelRect();
+                QList<TAlphaColor> colours;
+                for (const THxSeries* s : chart.Series)
+                    colours << s->Color();
+                for (const THxSeries* s : chart.Series) {
+                    const auto& points = dynamic_cast<const THxPointSeries&>(*s).Points;
+                    for (const TPointF& p : points) {
+                        const int x = static_cast<int>(panel.Left + p.X),
+                                  y = static_cast<int>(panel.Top + p.Y);
+                        if (!panel.Contains(static_cast<float>(x), static_cast<float>(y)))
+                            continue;
+                        EXPECT_FALSE(legend.Contains(static_cast<float>(x), static_cast<float>(y)));
+                        EXPECT_TRUE(colours.contains(chart.Buffer->Pixel(x, y)))
+                            << "marker centre " << x << "," << y;
+                    }
+                }
+            }
+    }
+    EXPECT_GT(legends, 0);
+}

@@ -6,7 +6,10 @@
 #include "chart/HxChart.h"
 #include "tests/VectorConsumers.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 
@@ -14,17 +17,21 @@ namespace {
 
 using namespace VectorConsumers;
 
-TEST(ReportLayoutTest, BlocksOfRowsAndColumnsFillThePages)
+TEST(ReportLayoutTest, ReadableChartsFillThePages)
 {
     struct Row
     {
         int rows, cols, size;
-        int rowsPerPage, colsPerPage, pages;
+        int rowsPerPage, colsPerPage, pages; // pages with the contents page
     };
     const std::vector<Row> table = {
-        {5, 4, 256, 2, 3, 6}, {2, 3, 256, 2, 3, 1},
-        {0, 0, 256, 2, 3, 1}, // a study without charts still gets its heading
-        {100, 40, 64, 8, 12, 13 * 4}, {3, 3, 1024, 1, 1, 9}, // shrunk to fit, one chart a page
+        {4, 5, 256, 4, 5, 1 + 1},
+        {5, 4, 256, 4, 5, 1 + 2},
+        {2, 3, 256, 4, 5, 1 + 1},
+        {0, 0, 256, 4, 5, 1 + 1}, // a study without charts still gets its heading
+        {100, 40, 64, 4, 5, 1 + 25 * 8},
+        {7, 7, 512, 2, 3, 1 + 4 * 3},
+        {3, 3, 1024, 1, 1, 1 + 9},
     };
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message() << r.rows << " x " << r.cols << " at " << r.size);
@@ -32,32 +39,47 @@ TEST(ReportLayoutTest, BlocksOfRowsAndColumnsFillThePages)
         EXPECT_EQ(layout.RowsPerPage(), r.rowsPerPage);
         EXPECT_EQ(layout.ColsPerPage(), r.colsPerPage);
         ASSERT_EQ(layout.PageCount(), r.pages);
-        EXPECT_EQ(layout.Scale() < 1, r.size == 1024);
+        EXPECT_GE(layout.Scale(), TReportLayout::MinReadableScale);
         // Every chart is on exactly one page, and every cell of a page lies on the page between
-        // the names and the footer.
+        // the names and the footer; the last cell reaches the page's right edge or its footer.
         std::vector<int> seen(static_cast<std::size_t>(r.rows * r.cols));
-        for (int i = 0; i < layout.PageCount(); ++i) {
+        for (int i = 0; i < layout.ChartPageCount(); ++i) {
             const TReportPage page = layout.Page(i);
-            EXPECT_EQ(page.Number, i + 1);
+            EXPECT_EQ(page.Number, i + 1 + layout.ContentsPageCount());
             for (int row = 0; row < page.RowCount; ++row)
                 for (int col = 0; col < page.ColCount; ++col)
                     ++seen[static_cast<std::size_t>((page.FirstRow + row) * r.cols + page.FirstCol + col)];
-            const QRectF last = layout.CellRect(layout.RowsPerPage() - 1, layout.ColsPerPage() - 1);
-            EXPECT_LE(last.right(), TReportLayout::PageWidth - TReportLayout::Margin);
-            EXPECT_LE(last.bottom(), layout.FooterRect().top());
-            EXPECT_GE(layout.ColumnNameRect(0).top(), layout.HeadingRect().bottom());
-            EXPECT_LE(layout.RowNameRect(0).right(), layout.CellRect(0, 0).left());
         }
         EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+        const QRectF last = layout.CellRect(layout.RowsPerPage() - 1, layout.ColsPerPage() - 1);
+        const double right = TReportLayout::PageWidth - TReportLayout::Margin;
+        EXPECT_LE(last.right(), right + 0.01);
+        EXPECT_LE(last.bottom(), layout.FooterRect().top() + 0.01);
+        EXPECT_TRUE(last.right() + TReportLayout::Gap > right - 1
+            || last.bottom() + TReportLayout::Gap > layout.FooterRect().top() - 1);
+        EXPECT_GE(layout.ColumnNameRect(0).top(), layout.HeadingRect().bottom());
+        EXPECT_LE(layout.RowNameRect(0).right(), layout.CellRect(0, 0).left());
     }
     // Pages go left to right through a block of rows before the next block starts.
-    const TReportLayout layout(5, 4, 256);
+    const TReportLayout layout(9, 12, 256);
     EXPECT_EQ(layout.Page(1).FirstRow, 0);
-    EXPECT_EQ(layout.Page(1).FirstCol, 3);
-    EXPECT_EQ(layout.Page(1).ColCount, 1);
-    EXPECT_EQ(layout.Page(2).FirstRow, 2);
-    EXPECT_EQ(layout.Page(2).FirstCol, 0);
-    EXPECT_EQ(layout.Page(5).RowCount, 1);
+    EXPECT_EQ(layout.Page(1).FirstCol, 5);
+    EXPECT_EQ(layout.Page(2).ColCount, 2);
+    EXPECT_EQ(layout.Page(3).FirstRow, 4);
+    EXPECT_EQ(layout.Page(3).FirstCol, 0);
+    EXPECT_EQ(layout.Page(8).RowCount, 1);
+    EXPECT_EQ(layout.PageNumberOf(1, 0), layout.Page(3).Number);
+    // A contents table too large for one page goes on over more.
+    EXPECT_EQ(TReportLayout(4 * 40, 5 * 40, 256).ContentsPageCount(),
+        ((40 + TReportLayout::ContentsRowsPerPage() - 1) / TReportLayout::ContentsRowsPerPage())
+            * ((40 + TReportLayout::ContentsColsPerPage() - 1) / TReportLayout::ContentsColsPerPage()));
+}
+
+// How often Word stands alone (not as part of a longer name) in Text.
+int Occurrences(const QString& Text, const QString& Word)
+{
+    return static_cast<int>(Text.count(
+        QRegularExpression(QStringLiteral("(?<![\\w])%1(?![\\w])").arg(QRegularExpression::escape(Word)))));
 }
 
 class ReportTest : public TViewerTest
@@ -100,38 +122,53 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
     EXPECT_EQ(Dialogs.Questions, QStringList({"Save report|PDF document|*.pdf"}));
     EXPECT_TRUE(Dialogs.Messages.isEmpty()) << Dialogs.Messages.join('\n').toStdString();
 
-    // 3 analytes x 4 subjects at 256 pixels: two rows and three columns a page.
+    // 3 analytes x 4 subjects fit one page, after the contents page.
     const TProcessResult info = PdfInfo(out);
     ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
-    EXPECT_EQ(PdfInfoField(info, "Pages"), "4");
+    EXPECT_EQ(PdfInfoField(info, "Pages"), "2");
     EXPECT_EQ(EmbeddedImages(out), 0);
     const QString text = TextOf(out);
     const QStringList pages = text.split(u'\f');
-    ASSERT_GE(pages.size(), 4);
-    const std::vector<QStringList> names = {{"Sub1", "Sub2", "Sub3", "IL6", "TNFa"}, {"Sub4", "IL6", "TNFa"},
-        {"Sub1", "Sub2", "Sub3", "IFNg"}, {"Sub4", "IFNg"}};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_GE(pages.size(), 2);
+    for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const QString& page = pages[i];
         for (const QString& fact : {QStringLiteral("study.fmat"), QStringLiteral("Investigator: Lab1"),
                  QStringLiteral("Data type: MFI"), QStringLiteral("Scale: log"), QStringLiteral("r1"),
-                 QStringLiteral("Mean"), QStringLiteral("Page %1 of 4").arg(i + 1)})
+                 QStringLiteral("Mean"), QStringLiteral("All analytes and subjects"),
+                 QStringLiteral("Page %1 of 2").arg(i + 1)})
             EXPECT_TRUE(page.contains(fact)) << fact.toStdString() << " in " << page.toStdString();
-        for (const QString& name : names[static_cast<std::size_t>(i)])
-            EXPECT_TRUE(page.contains(name)) << name.toStdString();
         EXPECT_FALSE(page.contains("r2")) << "a hidden copy is not in the legend";
     }
-    EXPECT_FALSE(pages[1].contains("Sub1"));
-    EXPECT_FALSE(pages[2].contains("TNFa"));
-
-    // The first chart on the page is the grid's chart, drawn at its place (scale 1).
+    // The contents name the first and last of the block and its page; the chart page names every
+    // analyte and subject once, at its row or column.
+    EXPECT_TRUE(pages[0].contains("Contents"));
+    for (const char* name : {"IL6", "IFNg", "Sub1", "Sub4"})
+        EXPECT_EQ(Occurrences(pages[0], name), 1) << name;
+    for (const char* name : {"IL6", "TNFa", "IFNg", "Sub1", "Sub2", "Sub3", "Sub4"})
+        EXPECT_EQ(Occurrences(pages[1], name), 1) << name << " in " << pages[1].toStdString();
+    // The first chart is drawn in its cell, in the first copy's colour.
     const TReportLayout layout(3, 4, 256);
-    const QRectF cell = layout.CellRect(0, 0);
-    const QImage page1 = Rendered(out, layout.PageSize().toSize());
-    const QString png = Path("chart.png");
-    w.GetChart(0, 0)->SaveToFile(png);
-    const QImage onPage = page1.copy(QRect(cell.topLeft().toPoint(), QSize(256, 256)));
-    EXPECT_LE(MeanDifference(onPage, QImage(png)), AllowedDifference(QImage(png)));
+    const QImage page2 = Rendered(out, layout.PageSize().toSize(), 2);
+    const QImage cell = page2.copy(layout.CellRect(0, 0).toRect());
+    int coloured = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            coloured += qGray(cell.pixel(x, y)) < 250 && qRed(cell.pixel(x, y)) != qBlue(cell.pixel(x, y));
+    EXPECT_GT(coloured, 20);
+    // The grid's charts keep their titles.
+    EXPECT_EQ(w.GetChart(0, 0)->Title(), "Sub1");
+
+    // The heading names the filters and the shared scale that chose the charts.
+    w.AnalyteFilter->setText(QStringLiteral("IL TNF"));
+    w.SubjectFilter->setText(QStringLiteral("Sub2"));
+    w.SameScaleBox->setChecked(true);
+    ASSERT_TRUE(w.WriteReport(out));
+    const QString filtered = TextOf(out).split(u'\f').value(1);
+    for (const QString& fact : {QStringLiteral("Analytes: \u201cIL TNF\u201d"),
+             QStringLiteral("Subjects: \u201cSub2\u201d"), QStringLiteral("same scale per row")})
+        EXPECT_TRUE(filtered.contains(fact)) << fact.toStdString() << " in " << filtered.toStdString();
+    EXPECT_FALSE(filtered.contains("IFNg"));
     EXPECT_TRUE(w.Panel1->isEnabled());
     EXPECT_TRUE(w.Panel1->actions().contains(w.ReportAction));
 }

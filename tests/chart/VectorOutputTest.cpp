@@ -98,3 +98,23 @@ TEST_F(VectorOutputTest, AFileThatCannotBeWrittenRaisesAndLeavesNothing)
     }
     EXPECT_FALSE(QFileInfo::exists(file));
 }
+
+// A labelled picture: the vector files show the PNG's title lines and legend, as text.
+TEST_F(VectorOutputTest, LabelledSvgAndPdfCarryTheLabelsAsText)
+{
+    int copy = 0;
+    for (THxSeries* s : chart.Series)
+        s->Caption = QStringLiteral("Copy%1").arg(++copy);
+    chart.SetLabels(
+        {QStringLiteral("IL6 \u2013 Subject7"), QStringLiteral("Smith \u00b7 NetMFI"), QString()});
+    chart.SetShowLabels(true);
+    const QImage png(Save(QStringLiteral("labelled.png")));
+    for (const QString& name : {QStringLiteral("labelled.svg"), QStringLiteral("labelled.pdf")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = Save(name);
+        EXPECT_LE(MeanDifference(Rendered(file, png.size()), png), AllowedDifference(png));
+        const QString text = TextOf(file);
+        for (const char* word : {"Subject7", "Smith", "NetMFI", "Copy1", "Copy2"})
+            EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in " << text.toStdString();
+    }
+}

@@ -98,12 +98,12 @@ TEST(InteractionE2E, ChartPopupMenuAddsACursor)
     EXPECT_EQ(Lines(scratch.filePath("windows-menu.txt")).size(), before.size() + 1);
     EXPECT_EQ(Lines(scratch.filePath("windows-after.txt")), before);
 
-    // The click was at (200, 120), clear of the data points; the menu lists eight entries.
+    // The click was at (200, 120), clear of the data points; the menu lists nine entries.
     const QRect menu = Geometry(scratch.filePath("menu-geometry.txt"));
     EXPECT_NEAR(menu.x(), 200, 10);
     EXPECT_NEAR(menu.y(), 120, 10);
     EXPECT_GE(menu.width(), 100);
-    EXPECT_GE(menu.height(), 8 * 15);
+    EXPECT_GE(menu.height(), 9 * 15);
 
     const QImage shotBefore(scratch.filePath("before.png"));
     const QImage shotMenu(scratch.filePath("menu.png"));

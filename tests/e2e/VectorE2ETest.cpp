@@ -55,6 +55,34 @@ TEST(VectorE2E, ExportFormatsWriteTheSameTreeAsVectors)
     }
 }
 
+// --labels through the real export: every file names its analyte, subject, investigator and data
+// type and lists the copies and the mean; without it the same files carry none of that.
+TEST(VectorE2E, LabelsOnlyWhenAskedFor)
+{
+    QTemporaryDir out;
+    const QStringList common = {"--format", "svg", "--mean", "--log", Demo};
+    for (const bool labels : {false, true}) {
+        SCOPED_TRACE(labels);
+        const QString dir = out.filePath(labels ? "labelled" : "plain");
+        const QStringList flag = labels ? QStringList {"--labels"} : QStringList {};
+        const TViewerRun run
+            = RunViewerProcess(Viewer, QStringList {"--export", dir} + flag + common, HeadlessEnvironment());
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        const QStringList files = FilesBelow(dir);
+        ASSERT_FALSE(files.isEmpty());
+        for (const QString& f : {files.first(), files.last()}) {
+            // investigator/subject/analyte_datatype.svg
+            const QStringList parts = f.chopped(4).split(u'/');
+            const QString analyte = parts[2].section(u'_', 0, -2), mode = parts[2].section(u'_', -1);
+            const QString text = TextOf(dir + '/' + f);
+            for (const QString& fact : {analyte + QStringLiteral(" \u2013 ") + parts[1],
+                     parts[0] + QStringLiteral(" \u00b7 ") + mode + QStringLiteral(" \u00b7 log scale"),
+                     QStringLiteral("Mean")})
+                EXPECT_EQ(text.contains(fact), labels) << fact.toStdString() << " in " << text.toStdString();
+        }
+    }
+}
+
 TEST(VectorE2E, ReportWithoutADisplay)
 {
     QTemporaryDir out;

@@ -1,5 +1,6 @@
 #include "chart/ChartContextMenu.h"
 #include "ChartHarness.h"
+#include "chart/SavedPictureLabels.h"
 #include "chart/series/HxLineSeries.h"
 #include "chart/tools/HxBandTool.h"
 #include "chart/tools/HxHorCursorTool.h"
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -57,8 +60,9 @@ TEST_F(ChartContextMenuTest, MenuIsTheChartsPopupMenu)
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
             texts << action->text();
-    const QStringList expected = {"Reset zoom", "Copy image", "Copy image at 2x", "Save image as...",
-        "Add cursor", "Add band", "Draw selection", "Delete marked bands", "Remove tools"};
+    const QStringList expected
+        = {"Reset zoom", "Copy image", "Copy image at 2x", "Save image as...", "Label saved pictures",
+            "Add cursor", "Add band", "Draw selection", "Delete marked bands", "Remove tools"};
     EXPECT_EQ(texts, expected);
 
     // A right click without drag inside the panel opens it.
@@ -269,6 +273,9 @@ TEST_F(ChartContextMenuTest, SavedAndCopiedPicturesShowTheToolsAsOnScreen)
 {
     TChartHarness shown(300, 200, true);
     TDialogServiceScope own(dialogs);
+    // Unlabelled pictures are the screen's own; labels add their lines and legend around the tools.
+    SetLabelSavedPictures(false);
+    const auto labelsBack = qScopeGuard([] { SetLabelSavedPictures(true); });
     QMenu* shownMenu = AttachChartContextMenu(shown.chart);
     auto* series = new THxLineSeries(&shown.chart);
     series->SetColor(TAlphaColors::Blue);
@@ -315,4 +322,77 @@ TEST_F(ChartContextMenuTest, SavedAndCopiedPicturesShowTheToolsAsOnScreen)
     };
     EXPECT_TRUE(has(qRgb(255, 0, 0))); // the band's bar and the selection
     EXPECT_TRUE(has(qRgb(0, 0, 255))); // the data
+}
+
+namespace {
+
+// Rows of the picture's top quarter that hold dark (text) pixels.
+int DarkRowsAtTop(const QImage& Image)
+{
+    int rows = 0;
+    for (int y = 0; y < Image.height() / 4; ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (qGray(Image.pixel(x, y)) < 128) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+} // namespace
+
+// Saved and copied pictures carry the title lines and legend until "Label saved pictures" is
+// turned off; the choice lands in the settings file and every chart's menu shows it. The chart on
+// screen never shows the labels.
+TEST_F(ChartContextMenuTest, LabelSavedPicturesDecidesWhatLeavesTheProgram)
+{
+    SetLabelSavedPictures(true);
+    auto* series = new THxLineSeries(&h.chart);
+    series->SetColor(TAlphaColors::Blue);
+    series->PointSize = 4;
+    series->Caption = QStringLiteral("Copy A");
+    series->AddXY(10, 10);
+    series->AddXY(20, 15);
+    h.chart.SetLabels({QStringLiteral("IL6 \u2013 S1"), QStringLiteral("Smith \u00b7 MFI"), QString()});
+    h.Settle();
+    QAction* choice = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QLatin1String("Label saved pictures"))
+            choice = action;
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(choice->isCheckable());
+    emit menu->aboutToShow();
+    EXPECT_TRUE(choice->isChecked());
+
+    QTemporaryDir dir;
+    dialogs.SaveFileAnswers = {dir.filePath("on.png"), dir.filePath("off.png")};
+    Trigger("Save image as...");
+    QGuiApplication::clipboard()->clear();
+    Trigger("Copy image");
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_FALSE(h.chart.ShowLabels());
+    choice->trigger();
+    EXPECT_FALSE(LabelSavedPictures());
+    EXPECT_FALSE(QSettings(QSettings::UserScope, "QuiloViewer", "QuiloViewer")
+                     .value("Chart/LabelSavedPictures", true)
+                     .toBool());
+    Trigger("Save image as...");
+
+    const QImage on(dir.filePath("on.png")), off(dir.filePath("off.png"));
+    ASSERT_EQ(on.size(), QSize(206, 101));
+    EXPECT_GT(DarkRowsAtTop(on), 5) << "the title lines";
+    EXPECT_GT(DarkRowsAtTop(copied), 5);
+    EXPECT_EQ(DarkRowsAtTop(off), 0);
+    EXPECT_EQ(off, h.chart.grab().toImage().convertToFormat(off.format()));
+
+    // Another chart's menu shows the remembered choice.
+    TChartHarness other;
+    QMenu* otherMenu = AttachChartContextMenu(other.chart);
+    emit otherMenu->aboutToShow();
+    for (QAction* action : otherMenu->actions()) {
+        if (action->text() == QLatin1String("Label saved pictures")) {
+            EXPECT_FALSE(action->isChecked());
+        }
+    }
+    SetLabelSavedPictures(true);
 }
