@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChartSelection.h"
+#include "app/RecentFiles.h"
 #include "app/ShownStudy.h"
 #include "app/StudyOutput.h"
 
@@ -21,6 +22,10 @@ class QPushButton;
 class QScrollArea;
 class QSlider;
 class TChartGrid;
+class TFlowLayout;
+class TMenuBar;
+class TStatusMessages;
+class TViewerSettings;
 class TChartWindow;
 class TChartWindows;
 class TExportProgress;
@@ -41,6 +46,8 @@ struct TFeaturesStartup
 {
     std::function<void()> StartUpdateCheck; // runs right after CurrentVersion is set; returns at once
     std::function<void()> RegisterFileType; // runs after the caption is set, before a file is opened
+    std::function<void()> CheckForUpdates; // the Help menu's item; absent when unset
+    bool RememberSettings = false; // restore and keep the user's settings file
 };
 
 // The main window: a tool bar of controls above a scroll box that holds the grid of charts (one
@@ -79,6 +86,11 @@ public:
     // Every chart of an analyte row on the union of the row's shown value ranges.
     QCheckBox* SameScaleBox = nullptr;
     TChartWindows* ChartWindows = nullptr;
+    TFlowLayout* PanelLayout = nullptr;
+    QLabel* SizeLabel = nullptr; // the chart size in pixels, beside the slider
+    TMenuBar* MenuBar = nullptr;
+    TStatusMessages* Status = nullptr;
+    TRecentFiles Recent;
 
     using TExportCharts = ::TExportCharts;
 
@@ -98,7 +110,19 @@ public:
     void ScrollBoxViewportPositionChange(
         QPoint OldViewportPosition, QPoint NewViewportPosition, bool ContentSizeChanged);
 
-    // Loads a ".fmat" file and shows it; on any error the matrix shown before stays.
+    // Opens a study of Open Recent; one that is gone is removed from the list with a message.
+    void OpenRecent(const QString& File);
+    // The legend's Mean row, and whether a study opens with it checked.
+    void SetMeanShown(bool On);
+    void SetMeanByDefault(bool On);
+    bool MeanByDefault() const { return fMeanByDefault; }
+    // The legend's place in the visible area and its size.
+    QRect LegendPlace() const;
+    void PlaceLegend(const QRect& Place);
+    TViewerSettings* Settings() const { return fSettings.get(); }
+
+    // Loads a ".fmat" file or a point table and shows it; on any error the matrix shown before
+    // stays.
     void LoadFile(const QString& FileName);
     // Shows mat (taking it over) for the investigator aUser, or for the first one when none is
     // named. The empty name is a name like any other: a study may have an investigator "".
@@ -144,6 +168,8 @@ public:
     const QStringList* Times() const { return fStudy.Times(); }
 
 protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
@@ -155,6 +181,11 @@ private:
     void CreateScrollBox();
     void ConnectHandlers();
     void CreateShortcuts();
+    void CreateSizeLabel();
+    void ShowSize();
+    void ShowTitle();
+    void FitIntoScreen();
+    void FollowMean();
     void FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup);
     void ChangeStudy(const std::function<void()>& Change);
     void ShowChoices();
@@ -175,4 +206,7 @@ private:
     std::unique_ptr<THxChart> fHiddenChart;
     QPoint fViewportPosition;
     bool fExporting = false;
+    bool fMeanByDefault = false;
+    bool fFitted = false;
+    std::unique_ptr<TViewerSettings> fSettings;
 };

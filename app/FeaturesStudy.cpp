@@ -3,6 +3,8 @@
 #include "app/Features.h"
 #include "app/ImageList.h"
 #include "app/Legend.h"
+#include "app/Settings.h"
+#include "app/StudyFile.h"
 #include "app/Switch.h"
 #include "chart/HxChart.h"
 #include "matrix/FeatureMatrix.h"
@@ -45,15 +47,19 @@ void TFeatures::LoadFile(const QString& FileName)
     // Another study starts unfiltered.
     ClearSelection();
     ChangeStudy([&] { fStudy.Open(std::move(mat), FileName); });
+    Recent.Add(FileName);
 }
 
 void TFeatures::OpenBtnClick()
 {
     if (fExporting)
         return;
-    QString path;
-    if (DialogService().OpenFile(QStringLiteral("Open"), QStringLiteral("Data Files|*.fmat"), path))
-        LoadFile(path);
+    QString path = fSettings ? fSettings->Folder(TViewerSettings::TFolder::Open) : QString();
+    if (!DialogService().OpenFile(QStringLiteral("Open"), StudyFileFilter(), path))
+        return;
+    if (fSettings)
+        fSettings->SetFolderOfFile(TViewerSettings::TFolder::Open, path);
+    LoadFile(path);
 }
 
 void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser)
@@ -109,7 +115,7 @@ void TFeatures::ShowChoices()
     if (!fStudy.Matrix())
         return;
     show();
-    setWindowTitle(fStudy.Matrix()->Title);
+    ShowTitle();
 }
 
 void TFeatures::RebuildLegend()
@@ -117,6 +123,11 @@ void TFeatures::RebuildLegend()
     delete ImageList;
     ImageList = new TImageList(this);
     Legend->Rebuild(*fStudy.Reps(), *ImageList);
+    // A study may open with its mean shown; the legend shows what the study holds.
+    if (fStudy.MeanShown() && Legend->count() > 1) {
+        const QSignalBlocker blocker(Legend);
+        Legend->SetRowChecked(Legend->count() - 1, true);
+    }
 }
 
 void TFeatures::ShowNothing()
