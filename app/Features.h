@@ -208,5 +208,6 @@ private:
     bool fExporting = false;
     bool fMeanByDefault = false;
     bool fFitted = false;
+    std::optional<QRect> fLegendPlace; // a place given before the window was shown
     std::unique_ptr<TViewerSettings> fSettings;
 };

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -59,11 +60,18 @@ void TFeatures::FollowMean()
 
 QRect TFeatures::LegendPlace() const
 {
-    return Legend->geometry().translated(-ViewportPosition());
+    return fLegendPlace ? *fLegendPlace : Legend->geometry().translated(-ViewportPosition());
 }
 
+// The visible area bounds the legend, and it is known only once the window is shown: until then
+// the place waits.
 void TFeatures::PlaceLegend(const QRect& Place)
 {
+    if (!isVisible()) {
+        fLegendPlace = Place;
+        return;
+    }
+    fLegendPlace.reset();
     Legend->setGeometry(Place.translated(ViewportPosition()));
     UpdateViewport();
 }
@@ -81,6 +89,10 @@ void TFeatures::showEvent(QShowEvent* Event)
     if (!fFitted) {
         fFitted = true;
         FitIntoScreen();
+    }
+    if (fLegendPlace) {
+        layout()->activate();
+        PlaceLegend(*fLegendPlace);
     }
 }
 

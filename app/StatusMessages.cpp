@@ -49,7 +49,8 @@ void TStatusMessages::ExportCancelled(int Written, int Total, const QString& Dir
 
 void TStatusMessages::ReportSaved(const QString& File, int Pages)
 {
-    Say(QStringLiteral("Report saved: %1 (%2 pages)").arg(QDir::toNativeSeparators(File)).arg(Pages), {});
+    const QString pages = Pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(Pages);
+    Say(QStringLiteral("Report saved: %1 (%2)").arg(QDir::toNativeSeparators(File), pages), {});
 }
 
 void TStatusMessages::Say(const QString& Text, const QString& Folder)
