@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 
 #include <QMenu>
+#include <memory>
 
 namespace {
 
@@ -41,6 +42,8 @@ void AddBand(THxChart& chart)
     band->XLeft = static_cast<float>(chart.MinX + width / 3);
     band->XRight = static_cast<float>(chart.MinX + 2 * width / 3);
     chart.Redraw();
+    // Asked at once, with the new band in view; a cancelled prompt leaves it unnamed.
+    band->AskName();
 }
 
 void DeleteMarked(THxChart& chart)
@@ -53,6 +56,32 @@ void DeleteMarked(THxChart& chart)
 QString AskCaption(const QString& Caption, const QString& Prompt, const QString& Default)
 {
     return DialogService().InputQuery(Caption, Prompt, Default).value_or(Default);
+}
+
+// The menu of a band: its actions act on the band it was last opened for, while the chart still
+// has that band.
+void AttachBandMenu(THxChart& Chart)
+{
+    auto* menu = new QMenu(&Chart);
+    menu->setObjectName(QStringLiteral("bandMenu"));
+    THxChart* chart = &Chart;
+    auto target = std::make_shared<THxBandTool*>(nullptr);
+    auto withBand = [chart, target](auto action) {
+        return [chart, target, action] {
+            if (*target != nullptr && chart->Tools.Contains(*target))
+                action(**target);
+        };
+    };
+    menu->addAction(
+        QStringLiteral("Name band..."), menu, withBand([](THxBandTool& band) { band.AskName(); }));
+    menu->addAction(QStringLiteral("Delete band"), menu,
+        withBand([chart](THxBandTool& band) { chart->DeleteTool(&band); }));
+    Chart.OnToolPopup = [chart, menu, target](THxTool* tool, float X, float Y) {
+        if (auto* band = dynamic_cast<THxBandTool*>(tool)) {
+            *target = band;
+            menu->popup(chart->mapToGlobal(QPointF(X, Y).toPoint()));
+        }
+    };
 }
 
 } // namespace
@@ -70,7 +99,9 @@ QMenu* AttachChartContextMenu(THxChart& Chart)
     menu->addAction(QStringLiteral("Add band"), menu, [chart] { AddBand(*chart); });
     menu->addAction(QStringLiteral("Draw selection"), menu, [chart] { THxSelectTool::CreateNew(chart); });
     menu->addAction(QStringLiteral("Delete marked bands"), menu, [chart] { DeleteMarked(*chart); });
+    menu->addAction(QStringLiteral("Remove tools"), menu, [chart] { chart->RemoveTools(); });
     Chart.PopupMenu = menu;
     Chart.OnGetCaption = AskCaption;
+    AttachBandMenu(Chart);
     return menu;
 }

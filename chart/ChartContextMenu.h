@@ -4,7 +4,9 @@ class QMenu;
 class THxChart;
 
 // Gives a chart a popup menu (a right click without drag opens it) with the viewer's chart
-// commands: reset the zoom, copy or save the picture, add a cursor, a band or a selection polygon,
-// delete the bands marked for deletion. Band names are asked for through the dialog service.
-// The menu belongs to the chart and goes with it; the returned pointer is for the caller's use.
+// commands: reset the zoom, copy or save the picture, add a cursor, a band (named at once) or a
+// selection polygon, delete the bands marked for deletion, remove the tools. A right click inside
+// a band, below its bar, opens the band's own menu (name it, delete it). Band names are asked for
+// through the dialog service. The menus belong to the chart and go with it; the returned pointer
+// is for the caller's use.
 QMenu* AttachChartContextMenu(THxChart& Chart);

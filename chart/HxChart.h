@@ -26,6 +26,8 @@ using TOnSelectToolClick = std::function<void(THxSelectTool* Tool, TShiftState S
 using TOnCursorToolChange = std::function<void(THxHorCursorTool* Tool)>;
 using TOnBandToolChange = std::function<void(THxBandTool* Tool)>;
 using TOnSerPoint = std::function<void(THxSeries* ser, int n)>;
+// A right click on a tool that has a menu of its own, at the screen point of the click.
+using TOnToolPopup = std::function<void(THxTool* Tool, float X, float Y)>;
 // The colour scale is made and freed by code that knows its type; the chart only owns it.
 using TGammaScaleOwner = std::unique_ptr<TGammaScale, void (*)(TGammaScale*)>;
 
@@ -55,6 +57,7 @@ public:
     TOnEndCapture OnEndCapture;
     TOnCursorToolChange OnCursorToolChange;
     TOnBandToolChange OnBandToolChange;
+    TOnToolPopup OnToolPopup;
     bool LeftButtonDown = false;
     bool RightButtonDown = false;
     THxToolList MouseControls {false};
@@ -129,6 +132,9 @@ public:
                 Tools.Delete(i);
     }
     void DeleteBlackMarked();
+    // Deletes the tools a user adds (cursor lines, bands, selection polygons) and repaints; the
+    // axis markers and the contours a program tied to its objects stay.
+    void RemoveTools();
     void AddContour(std::span<const float> xv, std::span<const float> yv, void* anObject, TAlphaColor Color);
     THxSelectTool* ActiveSelectTool() const;
     void NormalizeBandTools();

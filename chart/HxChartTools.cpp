@@ -62,6 +62,14 @@ void THxChart::AddContour(
     tool->AddVertices(xv, yv);
 }
 
+void THxChart::RemoveTools()
+{
+    for (int i = Tools.Count() - 1; i >= 0; --i)
+        if (!Tools[i]->Marker && Tools[i]->anObject == nullptr)
+            Tools.Delete(i);
+    Redraw();
+}
+
 THxSelectTool* THxChart::ActiveSelectTool() const
 {
     return MouseControls.Empty() ? nullptr : dynamic_cast<THxSelectTool*>(MouseControls.First());

@@ -39,6 +39,12 @@ public:
 
     QString BaseURL() const { return QStringLiteral("http://127.0.0.1:%1").arg(fPort); }
 
+    int Requests()
+    {
+        std::lock_guard lock(fMutex);
+        return fRequests;
+    }
+
     void SetPage(const QByteArray& Page)
     {
         std::lock_guard lock(fMutex);
@@ -149,8 +155,8 @@ void CheckScanner(const QString& Page)
         __builtin_trap();
 }
 
-// Every link the listing parser keeps names the product's setup or notes in some letter case.
-// Returns whether it kept any.
+// Every link the listing parser keeps is the target of an <a> tag of the page and names the
+// product's setup or notes in some letter case. Returns whether it kept any.
 bool CheckParser(const QString& Page, const QString& Product)
 {
     QStringList links;
@@ -159,9 +165,20 @@ bool CheckParser(const QString& Page, const QString& Product)
     const QString setup = AsciiUpperCase(Product + "_Setup");
     const QString notes = AsciiUpperCase(Product + "_Notes");
     for (const QString& link : links)
-        if (!AsciiUpperCase(link).contains(setup) && !AsciiUpperCase(link).contains(notes))
+        if ((!AsciiUpperCase(link).contains(setup) && !AsciiUpperCase(link).contains(notes))
+            || !Page.contains(link))
             __builtin_trap();
     return !links.isEmpty();
+}
+
+// The version the update reads from a setup name: its all-digit pieces between dots.
+QString VersionOfName(const QString& Name)
+{
+    QStringList numbers;
+    for (const QString& piece : Name.split('.'))
+        if (IsDecimalNumber(piece))
+            numbers << piece;
+    return numbers.join('.');
 }
 
 // The whole update check on the page, served from 127.0.0.1: it ends in an offer, no offer or one
@@ -183,8 +200,21 @@ void CheckListingScan(const QByteArray& Page, const QString& Product, const QStr
     } catch (const EVersionRangeError&) {
         return;
     }
-    if (!state.SetupURL.isEmpty()
-        && (!IsSafeSetupName(state.SetupName) || state.SetupURL != state.ListingURL() + state.SetupName))
+    // At most the listing and one notes file are fetched.
+    if (server->Requests() > 2)
+        __builtin_trap();
+    if (state.SetupURL.isEmpty())
+        return;
+    // The offer is a safe name of at most 200 bytes, fetched as written, and its version, read from
+    // that name alone, is newer than the running one.
+    QString current = Current;
+    while (!current.isEmpty() && current.back().unicode() <= ' ')
+        current.chop(1);
+    while (!current.isEmpty() && current.front().unicode() <= ' ')
+        current.remove(0, 1);
+    if (!IsSafeSetupName(state.SetupName) || state.SetupName.toUtf8().size() > maxSetupNameBytes
+        || state.SetupURL != state.ListingURL() + state.SetupName
+        || CompareVersions(VersionOfName(state.SetupName), current) != 1)
         __builtin_trap();
 }
 

@@ -40,6 +40,8 @@ QString QtFileFilter(const QString& PipeFilter)
 void TQtDialogService::ShowMessage(const QString& Text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), Text, QMessageBox::Ok);
+    // Messages can quote names from files and servers: they are shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr int cancelPollMs = 50;
 enum class TEnding {
     Finished,
     TimedOut,
+    DeadlinePassed,
     Cancelled,
     SinkFailed,
     TooLarge,
@@ -119,7 +121,11 @@ THttpClient::TResponse THttpClient::Perform(const QString& Url, qint64 MaxBytes,
     if (fAborted)
         throw EHttpCancelled("Transfer aborted");
 
+    if (fDeadline.hasExpired())
+        throw EHttpError(QStringLiteral("Time limit passed before %1").arg(Url).toStdString());
+
     std::unique_ptr<QNetworkReply> reply(fManager->get(MakeRequest(Url)));
+    reply->setReadBufferSize(readBufferBytes);
     fReply = reply.get();
     // Abort() may have come between the check above and the assignment; its posted call then found
     // no reply to stop.
@@ -138,6 +144,10 @@ THttpClient::TResponse THttpClient::Perform(const QString& Url, qint64 MaxBytes,
     stall.setSingleShot(true);
     stall.setInterval(fTimeout);
     QObject::connect(&stall, &QTimer::timeout, &loop, [&] { finish(TEnding::TimedOut); });
+
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { finish(TEnding::DeadlinePassed); });
 
     QTimer poll;
     poll.setInterval(cancelPollMs);
@@ -190,6 +200,8 @@ THttpClient::TResponse THttpClient::Perform(const QString& Url, qint64 MaxBytes,
 
     if (!reply->isFinished()) {
         stall.start();
+        if (!fDeadline.isForever())
+            deadline.start(static_cast<int>(std::clamp<qint64>(fDeadline.remainingTime(), 0, INT_MAX)));
         if (Cancelled)
             poll.start();
         loop.exec();
@@ -204,6 +216,8 @@ THttpClient::TResponse THttpClient::Perform(const QString& Url, qint64 MaxBytes,
         throw EHttpCancelled("Download cancelled");
     case TEnding::TimedOut:
         throw EHttpError(QStringLiteral("Connection timed out: %1").arg(Url).toStdString());
+    case TEnding::DeadlinePassed:
+        throw EHttpError(QStringLiteral("Time limit passed while reading %1").arg(Url).toStdString());
     case TEnding::SinkFailed:
         throw EHttpError(sinkError.toStdString());
     case TEnding::TooLarge:

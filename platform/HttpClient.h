@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -44,7 +45,10 @@ public:
     THttpClient& operator=(const THttpClient&) = delete;
 
     // Every body is read up to MaxBytes: a longer one (announced or sent) aborts the transfer with
-    // EHttpError, so a hostile or broken server cannot fill the memory or the disk.
+    // EHttpError, so a hostile or broken server cannot fill the memory or the disk. Data waiting to
+    // be taken is held in a buffer of readBufferBytes, so a server that sends faster than the
+    // caller takes the data is slowed down instead of filling the memory.
+    static constexpr qint64 readBufferBytes = qint64(1) << 20;
 
     // The body decoded with the charset the server names, UTF-8 when it names none.
     QString Get(const QString& Url, qint64 MaxBytes);
@@ -57,6 +61,10 @@ public:
     // Ends the running transfer (it raises EHttpCancelled) and makes every later one fail at once.
     // Safe to call from any thread while the client exists.
     void Abort();
+
+    // Every transfer ends with EHttpError once Deadline has passed, however steadily data arrives;
+    // the default is no deadline.
+    void SetDeadline(QDeadlineTimer Deadline) { fDeadline = Deadline; }
 
     // Longest wait for the next byte, in milliseconds; a stalled server ends the transfer.
     int Timeout() const { return fTimeout; }
@@ -81,4 +89,5 @@ private:
     QNetworkReply* fReply = nullptr;
     std::atomic<bool> fAborted {false};
     int fTimeout;
+    QDeadlineTimer fDeadline {QDeadlineTimer::Forever};
 };

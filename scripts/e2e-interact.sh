@@ -4,6 +4,9 @@
 #   scripts/e2e-interact.sh menu VIEWER FILE OUT
 #     right-clicks the first chart, shoots the screen with the popup menu open, then picks
 #     "Add cursor" with the keyboard and shoots again.
+#   scripts/e2e-interact.sh band VIEWER FILE OUT
+#     right-clicks the first chart, picks "Add band", shoots the screen while its name is asked
+#     for, types a name and shoots again.
 #   scripts/e2e-interact.sh update VIEWER OUT
 #     waits for the update offer and shoots its window.
 set -euo pipefail
@@ -46,6 +49,29 @@ menu)
     done
     # "Add cursor" is the fifth entry; the separator before it is skipped by the keys.
     xdotool key Down Down Down Down Down Return
+    sleep 1.5
+    visible_windows >"$out/windows-after.txt"
+    import -window root "$out/after.png"
+    stop_viewer
+    ;;
+band)
+    file=$3
+    out=$4
+    start_viewer "$file"
+    timeout 30 xdotool search --sync --onlyvisible --class quiloviewer >/dev/null
+    sleep 2
+    visible_windows >"$out/windows-before.txt"
+    xdotool mousemove 200 120
+    sleep 0.5
+    xdotool click 3
+    sleep 1.5
+    # "Add band" is the sixth entry.
+    xdotool key Down Down Down Down Down Down Return
+    sleep 1.5
+    visible_windows >"$out/windows-prompt.txt"
+    import -window root "$out/prompt.png"
+    xdotool type --delay 50 "Peak 1"
+    xdotool key Return
     sleep 1.5
     visible_windows >"$out/windows-after.txt"
     import -window root "$out/after.png"

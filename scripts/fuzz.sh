@@ -45,7 +45,11 @@ printf 'investigator,subject,data_type,analyte,copy,time,y,sigma,count\r\n"Lab, 
 printf 'QuiloViewer\n1.0\n<html><body><ul>\n<li><a href="QuiloViewer_Setup.1.1.exe">QuiloViewer_Setup.1.1.exe</a></li>\n<li><a href="QuiloViewer_Setup.1.10.2.exe">x</a></li>\n<li><a href="QuiloViewer_Notes.txt">notes</a></li>\n<li><a href="../QuiloViewer_Setup.9.exe">up</a></li>\n<li><a class='"'"'x"y'"'"' href="quiloviewer_setup_2.0.exe">2.0</a></li>\n</ul></body></html>\n' > "$seeds/listing.html"
 for f in "$root"/examples/*.fmat "$seeds"/*.fmat; do seed matrix_reader "$f"; done
 for f in "$root"/examples/*.tsv "$seeds"/*.tsv "$seeds"/*.csv; do seed table_import "$f"; done
+# A listing where only the link targets may count: versions and names in other attributes, quoted
+# and bare targets, a name past 200 bytes and one with a query.
+printf 'QuiloViewer\n1.0\n<a class=v.9.9. href="QuiloViewer_Setup.0.9.exe">a</a><a title="QuiloViewer_Setup.8.0" href=other.8.0.exe>b</a>\n<A HREF='"'"'QuiloViewer_Setup.1.2.exe'"'"'>c</A><a href=QuiloViewer_Setup.1.3.exe>d</a><a href="QuiloViewer_Setup.2.0.exe?x">e</a>\n<a href="QuiloViewer_Setup.3.0.%s.exe">f</a><a href="v1.QuiloViewer_Notes.txt">n</a><a href="v2.QuiloViewer_Notes.txt">n</a>\n' "$(printf 'x%.0s' $(seq 190))" > "$seeds/targets.html"
 seed update_listing "$seeds/listing.html"
+seed update_listing "$seeds/targets.html"
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

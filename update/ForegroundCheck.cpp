@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "platform/HttpClient.h"
 #include "update/ScanListing.h"
+#include "update/ServerText.h"
 #include "update/UpdateState.h"
 
 #include <QTextStream>
@@ -24,16 +25,17 @@ int RunForegroundUpdateCheck(QTextStream& Out, QTextStream& Err)
         THttpClient http;
         ScanListing(http);
     } catch (const std::exception& e) {
-        Err << e.what() << '\n';
+        Err << PrintableText(QString::fromUtf8(e.what())) << '\n';
         Err.flush();
         return 1;
     }
     if (state.SetupURL.isEmpty()) {
         Out << "No new updates\n";
     } else {
-        Out << "New version " << state.SetupName << " is available\n";
+        // The name and the notes come from the server: printed, never obeyed by the terminal.
+        Out << "New version " << PrintableText(state.SetupName) << " is available\n";
         if (!state.NotesURL.isEmpty())
-            Out << state.NotesText << (state.NotesText.endsWith('\n') ? "" : "\n");
+            Out << PrintableText(state.NotesText) << (state.NotesText.endsWith('\n') ? "" : "\n");
     }
     Out.flush();
     return 0;

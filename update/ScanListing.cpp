@@ -6,18 +6,19 @@
 #include "update/MyHTMLParser.h"
 #include "update/UpdateState.h"
 
+#include <QDeadlineTimer>
 #include <algorithm>
 
 namespace {
 
 const QString noReleaseNotes = QStringLiteral("No Release Notes");
 
-// The dotted numbers of a link: the all-digit pieces between its dots, so that
-// <a href="QuiloViewer_Setup.1.2.0.exe"> gives 1.2.0.
-QString CandidateVersion(const QString& Entry)
+// The dotted numbers of a setup name: the all-digit pieces between its dots, so that
+// QuiloViewer_Setup.1.2.0.exe gives 1.2.0.
+QString CandidateVersion(const QString& Name)
 {
     QStringList numbers;
-    for (const QString& piece : Entry.split('.'))
+    for (const QString& piece : Name.split('.'))
         if (IsDecimalNumber(piece))
             numbers << piece;
     return numbers.join('.');
@@ -35,64 +36,50 @@ QString Trimmed(const QString& Text)
     return Text.mid(first, last - first);
 }
 
+bool IsNotesLink(const QString& Link)
+{
+    return AsciiUpperCase(Link).contains(QStringLiteral("_NOTES.TXT")) && IsSafeSetupName(Link);
+}
+
+// The notes of the offered release: the last notes file of the listing, fetched once.
 void FetchNotes(THttpClient& Http, const QStringList& Links)
 {
     TUpdateState& state = UpdateModule();
-    for (const QString& entry : Links) {
-        if (!AsciiUpperCase(entry).contains(QStringLiteral("_NOTES.TXT")))
-            continue;
-        const QStringList pieces = entry.split('"');
-        state.NotesURL = state.ListingURL() + pieces.value(1);
-        if (pieces.size() < 2) {
-            state.NotesText = noReleaseNotes;
-            continue;
-        }
-        try {
-            state.NotesText = Http.Get(state.NotesURL, maxNotesBytes);
-        } catch (const EHttpCancelled&) {
-            throw;
-        } catch (const EHttpError&) {
-            // Missing notes do not spoil the offer.
-            state.NotesText = noReleaseNotes;
-        }
-    }
-}
-
-void OfferSetup(THttpClient& Http, const QString& Entry, const QStringList& Links)
-{
-    TUpdateState& state = UpdateModule();
-    const QStringList pieces = Entry.split('"');
-    if (pieces.size() < 3) {
-        state.SetupURL.clear();
-        return;
-    }
-    // The name becomes a file name in the user's setup folder: a name that could leave that folder
-    // or hide the file is not offered.
-    if (!IsSafeSetupName(pieces[1])) {
-        LogError(QStringLiteral("Unsafe Setup Name Ignored: ") + pieces[1]);
-        state.SetupURL.clear();
-        return;
-    }
-    state.SetupName = pieces[1];
-    state.SetupURL = state.ListingURL() + state.SetupName;
     state.NotesURL.clear();
     state.NotesText.clear();
-    FetchNotes(Http, Links);
+    const auto last = std::find_if(Links.rbegin(), Links.rend(), IsNotesLink);
+    if (last == Links.rend())
+        return;
+    state.NotesURL = state.ListingURL() + *last;
+    try {
+        state.NotesText = Http.Get(state.NotesURL, maxNotesBytes);
+    } catch (const EHttpCancelled&) {
+        throw;
+    } catch (const EHttpError&) {
+        // Missing notes do not spoil the offer.
+        state.NotesText = noReleaseNotes;
+    }
 }
 
 } // namespace
 
 bool IsSafeSetupName(const QString& Name)
 {
-    const auto unsafe = [](QChar c) { return c == '/' || c == '\\' || c.category() == QChar::Other_Control; };
-    return !Name.isEmpty() && !Name.startsWith('.') && !Name.contains(QStringLiteral(".."))
-        && std::none_of(Name.begin(), Name.end(), unsafe);
+    // "?", "#" and "%" would make the file fetched differ from the name it is stored and checked
+    // under; a name past 200 bytes may not fit the file system with the download's suffix.
+    const auto unsafe = [](QChar c) {
+        return c == '/' || c == '\\' || c == '?' || c == '#' || c == '%'
+            || c.category() == QChar::Other_Control;
+    };
+    return !Name.isEmpty() && Name.toUtf8().size() <= maxSetupNameBytes && !Name.startsWith('.')
+        && !Name.contains(QStringLiteral("..")) && std::none_of(Name.begin(), Name.end(), unsafe);
 }
 
 void ScanListing(THttpClient& Http)
 {
     TUpdateState& state = UpdateModule();
     state.SetupURL.clear();
+    Http.SetDeadline(QDeadlineTimer(state.CheckDeadlineMs));
     const QString listing = Http.Get(state.ListingURL(), maxListingBytes);
     if (listing.isEmpty())
         return;
@@ -102,18 +89,28 @@ void ScanListing(THttpClient& Http)
     parser.Exec();
 
     QString best = Trimmed(state.CurrentVersion);
-    for (const QString& entry : std::as_const(links)) {
-        if (AsciiUpperCase(entry).contains(QStringLiteral(".TXT")))
+    for (const QString& link : std::as_const(links)) {
+        // Notes and signatures are never installers, whatever their names hold.
+        const QString upper = AsciiUpperCase(link);
+        if (upper.contains(QStringLiteral(".TXT")) || upper.endsWith(QStringLiteral(".SIG")))
             continue;
-        const QString candidate = CandidateVersion(entry);
+        const QString candidate = CandidateVersion(link);
         const int f = CompareVersions(candidate, best);
-        if (f > 0) {
-            best = candidate;
-            OfferSetup(Http, entry, links);
-        } else if (f == -2) {
+        if (f == -2) {
             LogError(QStringLiteral("Version Format Error (FYI)"));
+        } else if (f > 0 && !IsSafeSetupName(link)) {
+            // The name becomes a file name in the user's setup folder: a name that could leave
+            // that folder, hide the file or not fit is not offered, and does not hide an older
+            // release that is safe.
+            LogError(QStringLiteral("Unsafe Setup Name Ignored: ") + link);
+        } else if (f > 0) {
+            best = candidate;
+            state.SetupName = link;
+            state.SetupURL = state.ListingURL() + link;
         }
     }
+    if (!state.SetupURL.isEmpty())
+        FetchNotes(Http, links);
 }
 
 void ScanListing()

@@ -1,7 +1,7 @@
 #include "update/SetupSignature.h"
 
-#include <QFile>
-#include <optional>
+#include "platform/PrefixedFileMap.h"
+
 #include <sodium.h>
 #include <stdexcept>
 
@@ -16,20 +16,11 @@ bool ParsePublicKey(const QString& Hex, unsigned char (&Key)[crypto_sign_PUBLICK
         && length == sizeof Key;
 }
 
-// The setup name, a NUL byte, then the file's bytes; nothing when the file cannot be read whole.
-std::optional<QByteArray> SignedMessage(const QString& Path, const QString& SetupName)
+// The signed message: the setup name, a NUL byte, then the file's bytes, read through a memory map
+// so that even a large installer is never copied into memory.
+TPrefixedFileMap SignedMessage(const QString& Path, const QString& SetupName)
 {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray message = SetupName.toUtf8();
-    message.append('\0');
-    const qsizetype prefix = message.size();
-    const qint64 size = file.size();
-    message.resize(prefix + size);
-    if (file.read(message.data() + prefix, size) != size)
-        return std::nullopt;
-    return message;
+    return TPrefixedFileMap(Path, SetupName.toUtf8() + '\0');
 }
 
 const unsigned char* Bytes(const QByteArray& Data)
@@ -45,6 +36,17 @@ bool IsUsablePublicKey(const QString& Hex)
     return ParsePublicKey(Hex, key);
 }
 
+bool SecretKeyMatchesItsPublicHalf(const QByteArray& SecretKey)
+{
+    if (sodium_init() < 0 || SecretKey.size() != crypto_sign_SECRETKEYBYTES)
+        return false;
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_seed_keypair(publicKey, secretKey, Bytes(SecretKey));
+    sodium_memzero(secretKey, sizeof secretKey);
+    return sodium_memcmp(publicKey, Bytes(SecretKey) + crypto_sign_SEEDBYTES, sizeof publicKey) == 0;
+}
+
 bool VerifySetupSignature(
     const QString& Path, const QString& SetupName, const QByteArray& Signature, const QString& PublicKeyHex)
 {
@@ -53,11 +55,13 @@ bool VerifySetupSignature(
     unsigned char key[crypto_sign_PUBLICKEYBYTES];
     if (Signature.size() != crypto_sign_BYTES || !ParsePublicKey(PublicKeyHex, key))
         return false;
-    const std::optional<QByteArray> message = SignedMessage(Path, SetupName);
-    return message
-        && crypto_sign_verify_detached(
-               Bytes(Signature), Bytes(*message), static_cast<unsigned long long>(message->size()), key)
-        == 0;
+    // An unreadable file is simply not valid.
+    try {
+        const TPrefixedFileMap message = SignedMessage(Path, SetupName);
+        return crypto_sign_verify_detached(Bytes(Signature), message.Data(), message.Size(), key) == 0;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 QByteArray SignSetup(const QString& Path, const QString& SetupName, const QByteArray& SecretKey)
@@ -66,11 +70,11 @@ QByteArray SignSetup(const QString& Path, const QString& SetupName, const QByteA
         throw std::runtime_error("libsodium failed to initialise");
     if (SecretKey.size() != crypto_sign_SECRETKEYBYTES)
         throw std::runtime_error("The secret key must be 64 bytes");
-    const std::optional<QByteArray> message = SignedMessage(Path, SetupName);
-    if (!message)
-        throw std::runtime_error("Cannot read " + Path.toStdString());
+    if (!SecretKeyMatchesItsPublicHalf(SecretKey))
+        throw std::runtime_error("The secret key's public half does not match its secret half");
+    const TPrefixedFileMap message = SignedMessage(Path, SetupName);
     QByteArray signature(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr, Bytes(*message),
-        static_cast<unsigned long long>(message->size()), Bytes(SecretKey));
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr, message.Data(),
+        message.Size(), Bytes(SecretKey));
     return signature;
 }

@@ -11,10 +11,14 @@ bool IsUsablePublicKey(const QString& Hex);
 
 // Whether Signature (64 bytes) is a valid signature of the file at Path offered as SetupName under
 // the public key PublicKeyHex. A malformed key or signature, or an unreadable file, is simply not
-// valid.
+// valid. The file is read through a memory map, never copied into memory.
 bool VerifySetupSignature(
     const QString& Path, const QString& SetupName, const QByteArray& Signature, const QString& PublicKeyHex);
 
-// The signature of the file at Path offered as SetupName under SecretKey (64 bytes, libsodium's
-// form); raises std::runtime_error when the file cannot be read or the key is malformed.
+// Whether SecretKey (64 bytes, libsodium's form: the 32-byte seed, then the public key) holds the
+// public key that its seed gives; a key whose halves disagree makes signatures nobody can check.
+bool SecretKeyMatchesItsPublicHalf(const QByteArray& SecretKey);
+
+// The signature of the file at Path offered as SetupName under SecretKey; raises std::runtime_error
+// when the file cannot be read or the key is malformed or inconsistent.
 QByteArray SignSetup(const QString& Path, const QString& SetupName, const QByteArray& SecretKey);

@@ -4,6 +4,9 @@
 #include "platform/Dialogs.h"
 #include "platform/HttpClient.h"
 #include "platform/ShellOpen.h"
+#include "update/HtmlTagScanner.h"
+#include "update/ScanListing.h"
+#include "update/ServerText.h"
 #include "update/SetupSignature.h"
 #include "update/UpdateState.h"
 
@@ -19,6 +22,7 @@
 
 namespace {
 
+const QString partSuffix = QStringLiteral(".part");
 constexpr int designWidth = 565;
 constexpr int designHeight = 291;
 constexpr int progressMax = 1000;
@@ -72,7 +76,9 @@ void TUpdateForm::CreateControls()
     ProgressBar1->setRange(0, progressMax);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    // The labels show text from the server: never as markup.
     Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->move(8, 8);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(16);
@@ -82,6 +88,7 @@ void TUpdateForm::CreateControls()
     Memo = new QPlainTextEdit(this);
     Memo->setGeometry(8, 144, 552, 142);
     Label2 = new QLabel(QStringLiteral("Release Notes"), this);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->move(8, 120);
     Label2->adjustSize();
 
@@ -107,7 +114,7 @@ void TUpdateForm::FormShow()
 {
     const TUpdateState& state = UpdateModule();
     if (!state.NotesURL.isEmpty())
-        Memo->setPlainText(state.NotesText);
+        Memo->setPlainText(ShownReleaseNotes(state.NotesText));
 }
 
 void TUpdateForm::CancelBtnClick()
@@ -141,9 +148,12 @@ void TUpdateForm::YesBtnClick()
     THttpClient http;
     const QString folder = SetupFolder();
     const QString target = folder + '/' + state.SetupName;
-    QFile file(target);
-    if (!CreateSetupFile(folder, file)) {
+    // The installer gets its name only once its signature has verified: a download that is stopped
+    // or killed half-way never leaves a file under the installer's name.
+    QFile file(target + partSuffix);
+    if (!CreateSetupFile(folder, target, file)) {
         DialogService().ShowMessage(QStringLiteral("The Update is Already Running maybe..."));
+        RemoveCreatedFolder();
         CancelDownload = true;
         done(mrCancel);
         Terminate();
@@ -164,6 +174,7 @@ void TUpdateForm::YesBtnClick()
     case TDownload::Verified:
         break;
     }
+    GiveFinalName(file, target);
     if (!ShellOpen(target)) {
         DialogService().ShowMessage(
             QStringLiteral("No program could open the update. The verified installer is %1").arg(target));
@@ -183,18 +194,52 @@ QString TUpdateForm::UpdateKeyProblem()
     return {};
 }
 
-bool TUpdateForm::CreateSetupFile(const QString& Folder, QFile& File)
+bool TUpdateForm::CreateSetupFile(const QString& Folder, const QString& Target, QFile& File)
 {
-    if (File.exists())
-        File.remove(); // a file that cannot be removed makes the creation below fail
     fCreatedFolder.clear();
     if (!QFileInfo(Folder).isDir()) {
         if (!QDir().mkdir(Folder))
             return false;
         fCreatedFolder = Folder;
     }
+    RemoveLeftoverDownloads(Folder);
+    // An older file under the installer's name goes now: only what this download verifies will
+    // stand under that name.
+    QFile::remove(Target);
+    if (File.exists())
+        File.remove(); // a file that cannot be removed makes the creation below fail
     CancelBtn->setEnabled(true);
     return File.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+// Downloads of earlier runs that were stopped before their end: the product's setup files with
+// the download's suffix. Other files in the folder are the user's and stay.
+void TUpdateForm::RemoveLeftoverDownloads(const QString& Folder)
+{
+    const QString mark = AsciiUpperCase(UpdateModule().ProductFolder + QStringLiteral("_Setup"));
+    const QFileInfoList parts = QDir(Folder).entryInfoList({QStringLiteral("*") + partSuffix}, QDir::Files);
+    for (const QFileInfo& part : parts) {
+        const QString name = part.fileName().chopped(partSuffix.size());
+        if (IsSafeSetupName(name) && AsciiUpperCase(name).contains(mark))
+            QFile::remove(part.filePath());
+    }
+}
+
+void TUpdateForm::GiveFinalName(QFile& File, const QString& Target)
+{
+    QFile::remove(Target);
+    if (!File.rename(Target)) {
+        const QString reason = File.errorString();
+        Discard(File);
+        throw std::runtime_error(
+            QStringLiteral("Cannot write file %1: %2").arg(Target, reason).toStdString());
+    }
+}
+
+void TUpdateForm::RemoveCreatedFolder()
+{
+    if (!fCreatedFolder.isEmpty())
+        QDir().rmdir(fCreatedFolder); // only when nothing else is in it
 }
 
 // Fetches the installer into File and then its signature, both stopped by Cancel, "No" or the
@@ -255,8 +300,7 @@ void TUpdateForm::Discard(QFile& File)
 {
     File.close();
     File.remove();
-    if (!fCreatedFolder.isEmpty())
-        QDir().rmdir(fCreatedFolder); // only when nothing else is in it
+    RemoveCreatedFolder();
     ProgressBar1->setRange(0, progressMax);
     ProgressBar1->setValue(0);
 }

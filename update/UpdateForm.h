@@ -11,7 +11,9 @@ class QPushButton;
 class THttpClient;
 
 // The modal offer of a newer release: its setup file name, the release notes, and "Yes" to download
-// the installer, check its signature, start it and end the program.
+// the installer (as NAME.part until its signature has verified, then NAME), start it and end the
+// program. When nothing can open the verified installer, the user is told where it is and the
+// program goes on.
 class TUpdateForm : public QDialog
 {
     Q_OBJECT
@@ -56,7 +58,12 @@ private:
     void CreateControls();
     // Why no installer can be checked, or empty when the configured key is usable.
     static QString UpdateKeyProblem();
-    bool CreateSetupFile(const QString& Folder, QFile& File);
+    // Makes the folder when needed, clears what earlier downloads left and opens File.
+    bool CreateSetupFile(const QString& Folder, const QString& Target, QFile& File);
+    static void RemoveLeftoverDownloads(const QString& Folder);
+    // Renames the verified download to the installer's name.
+    void GiveFinalName(QFile& File, const QString& Target);
+    void RemoveCreatedFolder();
     TDownload DownloadVerified(THttpClient& Http, QFile& File);
     QByteArray FetchSignature(THttpClient& Http);
     // Removes the partial or refused installer (and the folder made for it) and resets the bar.

@@ -9,6 +9,12 @@ class TUpdateForm;
 constexpr qint64 maxListingBytes = qint64(4) << 20;
 constexpr qint64 maxNotesBytes = qint64(4) << 20;
 constexpr qint64 maxSignatureBytes = qint64(4) << 10;
+// The longest setup name offered, in UTF-8 bytes: with the download's ".part" it still fits the
+// 255 bytes a file name may have.
+constexpr qsizetype maxSetupNameBytes = 200;
+// The release notes the update dialog shows: the first 64 KiB, in lines of at most 1000 characters.
+constexpr qsizetype maxShownNotesBytes = qint64(64) << 10;
+constexpr qsizetype maxShownNotesLine = 1000;
 // The build's cap for the installer (QV_UPDATE_MAX_SETUP_MB, 512 MiB unless set).
 qint64 ConfiguredMaxSetupBytes();
 
@@ -28,6 +34,7 @@ struct TUpdateState
     bool UpdateRunning = false; // set by the first "Yes", never cleared
     TUpdateForm* UpdateForm = nullptr; // the open update dialog, if any
     qint64 MaxSetupBytes = ConfiguredMaxSetupBytes();
+    int CheckDeadlineMs = 90000; // the whole check, listing and notes, ends within this
 
     QString ListingURL() const { return BaseURL + '/' + ProductFolder + '/' + PlatformFolder + '/'; }
 };

@@ -2,6 +2,7 @@
 
 #include "chart/CanvasHelpers.h"
 #include "chart/HxChart.h"
+#include "chart/tools/ToolLabels.h"
 #include "platform/Round.h"
 
 #include <cmath>
@@ -13,6 +14,10 @@ constexpr int LeftEdge = 0;
 constexpr int Body = 1;
 constexpr int RightEdge = 2;
 constexpr int TopBar = 3;
+// The bar fills rows 0 to 10; a press there is on it down to row 11.
+constexpr int BarHeight = 11;
+// A release this far (|dx| + |dy|, pixels) from its press is a click, not a drag.
+constexpr float ClickSlack = 3;
 
 } // namespace
 
@@ -44,7 +49,7 @@ void THxBandTool::OrderEdges()
 bool THxBandTool::OnTopBar(float Y) const
 {
     const float top = fChart->PanelRect().Top;
-    return top <= Y && Y <= top + 11;
+    return top <= Y && Y <= top + BarHeight;
 }
 
 // The later tests win: on a band narrower than 10 pixels the right edge takes precedence.
@@ -104,18 +109,28 @@ void THxBandTool::MoveBy(float dx, float)
     fChart->PaintTools();
 }
 
+void THxBandTool::AskName()
+{
+    if (!fChart->OnGetCaption)
+        return;
+    const QString answer
+        = fChart->OnGetCaption(QStringLiteral("Peak name"), QStringLiteral("Pick a name"), Caption);
+    // Only the exact lower-case answer marks the band; the application deletes marked objects.
+    if (answer == QLatin1String("delete"))
+        BlackMarked = true;
+    else
+        Caption = answer;
+    fChart->Redraw();
+}
+
 void THxBandTool::MouseUp(void* Sender, TMouseButton Button, TShiftState Shift, float X, float Y)
 {
     THxTool::MouseUp(Sender, Button, Shift, X, Y);
-    if (OnTopBar(Y) && Button == TMouseButton::mbRight && fChart->OnGetCaption) {
-        const QString answer
-            = fChart->OnGetCaption(QStringLiteral("Peak name"), QStringLiteral("Pick a name"), Caption);
-        // Only the exact lower-case answer marks the band; the application deletes marked objects.
-        if (answer == QLatin1String("delete"))
-            BlackMarked = true;
-        else
-            Caption = answer;
-    }
+    const bool click = std::fabs(X - DownX) + std::fabs(Y - DownY) <= ClickSlack;
+    if (Button == TMouseButton::mbRight && OnTopBar(Y))
+        AskName();
+    else if (Button == TMouseButton::mbRight && click && fChart->OnToolPopup)
+        fChart->OnToolPopup(this, X, Y);
     if (OnEndMoveEx)
         OnEndMoveEx(this);
     fChart->hxEvents = {THxEvent::hxeBandToolChange};
@@ -137,8 +152,29 @@ void THxBandTool::Paint()
     canvas.DrawLine({l, 0}, {l, h});
     canvas.DrawLine({r, 0}, {r, h});
     canvas.Fill().Color = fTopColor;
-    canvas.FillRect({static_cast<float>(Round(l)), 0, static_cast<float>(Round(r)), 11});
+    canvas.FillRect({static_cast<float>(Round(l)), 0, static_cast<float>(Round(r)), BarHeight});
     if (!Caption.isEmpty())
-        TextInBox(
-            canvas, (l + r) / 2, 5.5f, Caption, 0, 0, ContrastColor(chart.BackColor()), chart.BackColor());
+        PaintCaption(canvas, l, r);
+}
+
+// Centred on the band below its bar, at the highest place where the name hides the fewest data
+// pixels, in the chart's text font so that it grows with an enlarged copy. A vector output draws
+// the series elsewhere, but SerBitmap still holds the pixels of the last raster draw of the same
+// layout, so the name lands where the screen shows it.
+void THxBandTool::PaintCaption(TCanvas& canvas, float l, float r) const
+{
+    const THxChart& chart = *fChart;
+    TCanvasStateSaver saver(canvas);
+    canvas.Font() = chart.Buffer->Canvas().Font();
+    const TTextExtentI e = TextExtentRounded(canvas, Caption);
+    const int w = e.Width + 4;
+    const auto left = RoundToInt(
+        CentredWithin((l + r) / 2, static_cast<float>(w), static_cast<float>(chart.ToolBitmap->Width())));
+    const int top = FreeRowFor(*chart.SerBitmap, chart.BackColor(), left, left + w, e.Height, BarHeight + 1);
+    const TRectF box {static_cast<float>(left), static_cast<float>(top), static_cast<float>(left + w),
+        static_cast<float>(top + e.Height)};
+    canvas.Fill().Color = chart.BackColor();
+    canvas.FillRect(box);
+    canvas.Fill().Color = ContrastColor(chart.BackColor());
+    canvas.FillText(box, Caption, false, 1, TTextAlign::Center, TTextAlign::Center);
 }

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <functional>
 
+class TCanvas;
 class THxHorCursorTool;
 
 // ChartTag is the chart control's Tag, ToolTag the tool's Tag.
 using TOnCursorMove = std::function<void(std::int64_t ChartTag, std::int64_t ToolTag, double X, double Y)>;
 using TOnCursorMoveEx = std::function<void(THxHorCursorTool* Cursor)>;
 
-// A vertical line at one x value that the user drags sideways, with two small flags at its top.
-// The horizontal axis uses it for its markers.
+// A vertical line at one x value that the user drags sideways, with two small flags at its top and
+// its position written at its foot. The horizontal axis uses it for its markers, which write
+// nothing.
 class THxHorCursorTool : public THxTool
 {
 public:
@@ -42,6 +44,8 @@ public:
     void Paint() override;
 
 private:
+    void PaintPosition(TCanvas& canvas, float x) const;
+
     TAlphaColor fLeftColor = TAlphaColors::Red;
     TAlphaColor fRightColor = TAlphaColors::Red;
 };

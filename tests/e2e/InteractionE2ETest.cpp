@@ -119,6 +119,40 @@ TEST(InteractionE2E, ChartPopupMenuAddsACursor)
     EXPECT_GT(LongestNewDarkColumn(shotBefore, shotAfter, plot), plot.height() / 2);
 }
 
+// "Add band" draws the band and asks for its name at once in a dialog of its own; the name typed
+// there is written on the chart below the band's red bar as soon as the dialog closes.
+TEST(InteractionE2E, AddBandAsksForTheNameAtOnce)
+{
+    if (!HasTools({"xvfb-run", "xdotool", "import"}))
+        GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
+    QTemporaryDir scratch;
+    const TViewerRun run = RunUnderXvfb({"band", Viewer, Demo, scratch.path()}, scratch, QString());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+
+    const QStringList before = Lines(scratch.filePath("windows-before.txt"));
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(Lines(scratch.filePath("windows-prompt.txt")).size(), before.size() + 1);
+    EXPECT_EQ(Lines(scratch.filePath("windows-after.txt")), before);
+
+    const QImage prompt(scratch.filePath("prompt.png"));
+    const QImage after(scratch.filePath("after.png"));
+    ASSERT_FALSE(prompt.isNull() || after.isNull());
+    // The bar: the pure red pixels at the top of the first chart's plot area.
+    QRect bar;
+    const QRect top(20, 40, 240, 60);
+    for (int y = top.top(); y <= top.bottom(); ++y)
+        for (int x = top.left(); x <= top.right(); ++x)
+            if (prompt.pixel(x, y) == qRgb(255, 0, 0))
+                bar |= QRect(x, y, 1, 1);
+    ASSERT_GT(bar.width(), 30) << "no band bar on the first chart";
+    ASSERT_GE(bar.height(), 10);
+    // The name: new dark pixels under the bar, between the band's edges.
+    const QRect below(bar.left() + 2, bar.bottom() + 1, bar.width() - 4, 40);
+    EXPECT_GT(CountPixels(after, below,
+                  [&](int x, int y) { return Dark(after.pixel(x, y)) && !Dark(prompt.pixel(x, y)); }),
+        30);
+}
+
 // The background check at start-up finds a newer setup on the server and offers it in its window.
 TEST(InteractionE2E, UpdateFormOffersTheNewerRelease)
 {

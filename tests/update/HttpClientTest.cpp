@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -194,6 +195,44 @@ TEST(HttpClientCaps, BodiesPastTheCapAreRefused)
     }
     // Each of the three endless reads stopped long before the server would have cut it off.
     EXPECT_LT(server.StreamedBytes(), qint64(48) << 20);
+}
+
+// A file that takes a millisecond for every 8 KiB written: slower than the server sends.
+class TSlowFile : public QIODevice
+{
+public:
+    explicit TSlowFile(std::function<void(qint64 Written)> OnWrite)
+        : fOnWrite(std::move(OnWrite))
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 Size) override
+    {
+        QThread::usleep(static_cast<unsigned long>(Size / 8));
+        fWritten += Size;
+        fOnWrite(fWritten);
+        return Size;
+    }
+
+private:
+    std::function<void(qint64)> fOnWrite;
+    qint64 fWritten = 0;
+};
+
+// When the server sends faster than the file is written, the client holds no more than its read
+// buffer: the server gets only as far ahead as the sockets' own buffers let it, instead of the
+// whole difference piling up in memory.
+TEST(HttpClientCaps, ASlowWriterSlowsTheServerDown)
+{
+    const TRoutedServerThread server([](TRoutedServer& s) { s.Stream("/installer"); }, qint64(96) << 20);
+    qint64 lead = 0;
+    TSlowFile file([&](qint64 Written) { lead = std::max(lead, server.StreamedBytes() - Written); });
+    THttpClient http;
+    EXPECT_THROW(http.GetToFile(server.BaseURL() + "/installer", file, qint64(24) << 20), EHttpError);
+    EXPECT_LT(lead, qint64(16) << 20);
 }
 
 } // namespace

@@ -138,6 +138,11 @@ void TRoutedServer::Stall(const QByteArray& Path)
     fRoutes[Path] = {TMode::Silent, {}};
 }
 
+void TRoutedServer::Trickle(const QByteArray& Path, int IntervalMs)
+{
+    fRoutes[Path] = {TMode::Trickle, {}, IntervalMs};
+}
+
 void TRoutedServer::Answer(QTcpSocket* Socket, const QByteArray& Path)
 {
     const auto route = fRoutes.find(Path);
@@ -157,7 +162,27 @@ void TRoutedServer::Answer(QTcpSocket* Socket, const QByteArray& Path)
         break;
     case TMode::Silent:
         break;
+    case TMode::Trickle:
+        Socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n");
+        TrickleTo(Socket, route->second.IntervalMs);
+        break;
     }
+}
+
+void TRoutedServer::TrickleTo(QTcpSocket* Socket, int IntervalMs)
+{
+    auto* timer = new QTimer(Socket);
+    timer->setInterval(IntervalMs);
+    connect(timer, &QTimer::timeout, Socket, [this, Socket, timer] {
+        if (Socket->state() != QAbstractSocket::ConnectedState || fTrickled >= fLimit) {
+            timer->stop();
+            Socket->disconnectFromHost();
+            return;
+        }
+        Socket->write("<");
+        ++fTrickled;
+    });
+    timer->start();
 }
 
 void TRoutedServer::StreamTo(QTcpSocket* Socket)
@@ -178,4 +203,31 @@ void TRoutedServer::StreamTo(QTcpSocket* Socket)
         }
     });
     timer->start();
+}
+
+TRoutedServerThread::TRoutedServerThread(std::function<void(TRoutedServer&)> Setup, qint64 Limit)
+    : fSetup(std::move(Setup))
+    , fLimit(Limit)
+{
+    start();
+    fReady.acquire();
+}
+
+TRoutedServerThread::~TRoutedServerThread()
+{
+    quit();
+    wait();
+}
+
+void TRoutedServerThread::run()
+{
+    TRoutedServer server(fLimit);
+    fSetup(server);
+    fBaseURL = server.BaseURL();
+    // The count is copied out as it grows, so that it can be read while this thread serves.
+    QTimer count;
+    QObject::connect(&count, &QTimer::timeout, [&] { fStreamed = server.StreamedBytes(); });
+    count.start(1);
+    fReady.release();
+    exec();
 }

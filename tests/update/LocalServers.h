@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QSemaphore>
 #include <QString>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,31 +67,58 @@ public:
     void ServeRaw(const QByteArray& Path, const QByteArray& Reply);
     void Stream(const QByteArray& Path);
     void Stall(const QByteArray& Path);
+    // A 200 reply whose body never ends but comes one byte every IntervalMs.
+    void Trickle(const QByteArray& Path, int IntervalMs);
 
     int Requests() const { return fRequests; }
     // Called with the path of every request as it arrives, before it is answered.
     std::function<void(const QByteArray& Path)> OnRequest;
     // Body bytes of endless replies handed to the network so far.
     qint64 StreamedBytes() const { return fStreamed; }
+    qint64 TrickledBytes() const { return fTrickled; }
 
 private:
     enum class TMode {
         Raw,
         Endless,
         Silent,
+        Trickle,
     };
     struct TRoute
     {
         TMode Mode;
         QByteArray Reply;
+        int IntervalMs = 0;
     };
     void Answer(QTcpSocket* Socket, const QByteArray& Path);
     void StreamTo(QTcpSocket* Socket);
+    void TrickleTo(QTcpSocket* Socket, int IntervalMs);
 
     std::map<QByteArray, TRoute> fRoutes;
     qint64 fLimit;
-    qint64 fStreamed = 0;
+    std::atomic<qint64> fStreamed {0}; // read by tests that serve from another thread
+    qint64 fTrickled = 0;
     int fRequests = 0;
+};
+
+// A TRoutedServer on a thread of its own, so that it keeps serving while the test's thread is busy.
+class TRoutedServerThread : public QThread
+{
+public:
+    TRoutedServerThread(std::function<void(TRoutedServer&)> Setup, qint64 Limit);
+    ~TRoutedServerThread() override;
+    QString BaseURL() const { return fBaseURL; }
+    qint64 StreamedBytes() const { return fStreamed; }
+
+protected:
+    void run() override;
+
+private:
+    std::function<void(TRoutedServer&)> fSetup;
+    qint64 fLimit;
+    QString fBaseURL;
+    std::atomic<qint64> fStreamed {0};
+    QSemaphore fReady;
 };
 
 // The port of a free TCP port on 127.0.0.1 at the time of the call.

@@ -67,6 +67,9 @@ TEST_F(ScanListingTest, FindsTheNewestSetupAndItsNotes)
 {
     const QString notes = "QuiloViewer_Notes.txt";
     const QStringList formatError = {"ERROR: Version Format Error (FYI)"};
+    // Names at the length limit, in UTF-8 bytes ("é" is two).
+    const QString name200 = "QuiloViewer_Setup.1.1." + QString(87, QChar(0xE9)) + ".exe";
+    const QString name201 = "QuiloViewer_Setup.1.1." + QString(87, QChar(0xE9)) + "x.exe";
     const std::vector<ScanCase> cases = {
         {"same over common pieces", "1.0", {{"QuiloViewer_Setup.1.0.2.exe", "x"}}, "", "", "", {}},
         {"newer", "1.0", {{"QuiloViewer_Setup.1.1.exe", "x"}}, "QuiloViewer_Setup.1.1.exe", "", "", {}},
@@ -94,9 +97,32 @@ TEST_F(ScanListingTest, FindsTheNewestSetupAndItsNotes)
         {"notes without a newer setup", "1.0", {{"QuiloViewer_Setup.1.0.exe", "x"}, {notes, "n"}}, "", "", "",
             {}},
         {"text file is never a setup", "1.0", {{"QuiloViewer_Setup.1.1.txt", "x"}}, "", "", "", {}},
-        {"first quoted value is the target", "1.0",
-            {{"index.html", "<a class=\"big\" href=\"QuiloViewer_Setup.1.1.exe\">get</a>"}}, "big", "", "",
+        {"signature listed first is never a setup", "1.0",
+            {{"index.html", Links({"QuiloViewer_Setup.1.1.exe.sig", "QuiloViewer_Setup.1.1.exe"})}},
+            "QuiloViewer_Setup.1.1.exe", "", "", {}},
+        {"other attributes are not the target", "1.0",
+            {{"index.html", "<a class=\"big\" href=\"QuiloViewer_Setup.1.1.exe\">get</a>"}},
+            "QuiloViewer_Setup.1.1.exe", "", "", {}},
+        // An old signed release cannot borrow a version from the rest of its tag.
+        {"numbers outside the target do not count", "1.0",
+            {{"index.html", "<a class=v.9.9. href=\"QuiloViewer_Setup.0.9.exe\">x</a>"}}, "", "", "", {}},
+        {"product name outside the target", "1.0",
+            {{"index.html", "<a title=\"QuiloViewer_Setup.9.9\" href=\"Other.9.9.exe\">x</a>"}}, "", "", "",
             {}},
+        {"single-quoted and bare targets", "1.0",
+            {{"index.html",
+                "<a href='QuiloViewer_Setup.1.1.exe'>a</a><A class=x HREF = "
+                "QuiloViewer_Setup.1.2.exe>b</A>"}},
+            "QuiloViewer_Setup.1.2.exe", "", "", {}},
+        {"only links count", "1.0", {{"index.html", "<img src=\"QuiloViewer_Setup.2.0.exe\"><a>x</a>"}}, "",
+            "", "", {}},
+        {"name of 200 bytes", "1.0", {{"index.html", Links({name200})}}, name200, "", "", {}},
+        {"name of 201 bytes", "1.0", {{"index.html", Links({name201})}}, "", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: " + name201}},
+        {"unsafe newer name does not hide a safe one", "1.0",
+            {{"index.html", Links({"QuiloViewer_Setup.1.1.exe", "QuiloViewer_Setup.2.0.exe?v=1"})}},
+            "QuiloViewer_Setup.1.1.exe", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: QuiloViewer_Setup.2.0.exe?v=1"}},
         {"setup link without numbers", "1.0", {{"QuiloViewer_Setup.exe", "x"}}, "", "", "", formatError},
         {"empty listing", "1.0", {{"index.html", ""}}, "", "", "", {}},
         {"dot-dot name", "1.0", {{"index.html", Links({"QuiloViewer_Setup.1.1..exe"})}}, "", "", "",
@@ -176,6 +202,73 @@ TEST(ScanListingCaps, EndlessBodiesStopAtTheirCap)
         }
         EXPECT_GT(server.StreamedBytes(), maxListingBytes / 2);
         EXPECT_LT(server.StreamedBytes(), qint64(32) << 20);
+    }
+}
+
+// However many releases and notes the listing names, a check makes two requests: the listing and
+// the notes of the offered release (the last notes file listed).
+TEST(ScanListingRequests, NotesAreFetchedOnce)
+{
+    const QByteArray folder = "/quiloviewer/win/64/";
+    TRoutedServer server;
+    QStringList names;
+    for (int i = 1; i <= 20; ++i) {
+        names << QStringLiteral("QuiloViewer_Setup.1.%1.exe").arg(i);
+        names << QStringLiteral("1.%1.QuiloViewer_Notes.txt").arg(i);
+        server.Serve(folder + names.last().toUtf8(), "notes " + QByteArray::number(i));
+    }
+    server.Serve(folder, Links(names));
+    QList<QByteArray> requested;
+    server.OnRequest = [&](const QByteArray& Path) { requested << Path; };
+    TUpdateState& state = UpdateModule();
+    state = TUpdateState {};
+    state.BaseURL = server.BaseURL();
+    state.ProductFolder = "quiloviewer";
+    state.PlatformFolder = "win/64";
+    state.CurrentVersion = "1.0";
+    THttpClient http;
+    ScanListing(http);
+    EXPECT_EQ(state.SetupName, "QuiloViewer_Setup.1.20.exe");
+    EXPECT_EQ(state.NotesText, "notes 20");
+    EXPECT_EQ(requested, (QList<QByteArray> {folder, folder + "1.20.QuiloViewer_Notes.txt"}));
+}
+
+// A server that keeps sending a byte now and then never trips the stall limit; the check's own
+// time limit ends it. A listing that late is an error; notes that late are missing notes.
+TEST(ScanListingRequests, TheWholeCheckHasATimeLimit)
+{
+    const QByteArray folder = "/quiloviewer/win/64/";
+    for (const bool slowListing : {true, false}) {
+        SCOPED_TRACE(slowListing ? "slow listing" : "slow notes");
+        TRoutedServer server;
+        if (slowListing) {
+            server.Trickle(folder, 100);
+        } else {
+            server.Serve(folder, Links({"QuiloViewer_Setup.1.1.exe", "QuiloViewer_Notes.txt"}));
+            server.Trickle(folder + "QuiloViewer_Notes.txt", 100);
+        }
+        TUpdateState& state = UpdateModule();
+        state = TUpdateState {};
+        state.BaseURL = server.BaseURL();
+        state.ProductFolder = "quiloviewer";
+        state.PlatformFolder = "win/64";
+        state.CurrentVersion = "1.0";
+        state.CheckDeadlineMs = 1500;
+        THttpClient http;
+        http.SetTimeout(1000);
+        if (slowListing) {
+            try {
+                ScanListing(http);
+                ADD_FAILURE() << "no error raised";
+            } catch (const EHttpError& e) {
+                EXPECT_NE(std::string(e.what()).find("Time limit"), std::string::npos) << e.what();
+            }
+        } else {
+            ScanListing(http);
+            EXPECT_EQ(state.SetupName, "QuiloViewer_Setup.1.1.exe");
+            EXPECT_EQ(state.NotesText, "No Release Notes");
+        }
+        EXPECT_GT(server.TrickledBytes(), 5);
     }
 }
 

@@ -69,4 +69,75 @@ TEST(SignSetupTool, SignaturesVerifyOnlyUnderTheirSetupName)
     EXPECT_EQ(RunTool({"sign", folder.filePath("missing.key"), setup}).ExitCode, 1);
 }
 
+// Every mistake a releaser can make gets its own message naming what is wrong; "--help" is no
+// mistake.
+TEST(SignSetupTool, SaysWhatIsWrong)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString secret = folder.filePath("release.key");
+    const TToolRun keygen = RunTool({"keygen", secret});
+    ASSERT_EQ(keygen.ExitCode, 0) << keygen.Err.toStdString();
+    const QString publicKey = keygen.Out.trimmed();
+    const QString setup = folder.filePath("QuiloViewer_Setup.2.0.exe");
+    WriteFile(setup, "installer");
+    ASSERT_EQ(RunTool({"sign", secret, setup}).ExitCode, 0);
+    const QString otherSetup = folder.filePath("QuiloViewer_Setup.2.1.exe");
+    WriteFile(otherSetup, "installer");
+    WriteFile(otherSetup + ".sig", "short");
+    const QString unsignedSetup = folder.filePath("QuiloViewer_Setup.2.2.exe");
+    WriteFile(unsignedSetup, "installer");
+    // 64 bytes whose second half is not the public key of the first.
+    const QString badHalves = folder.filePath("halves.key");
+    WriteFile(badHalves, QByteArray(64, 'k'));
+    const QString shortKey = folder.filePath("short.key");
+    WriteFile(shortKey, QByteArray(32, 'k'));
+
+    struct Case
+    {
+        const char* Name;
+        QStringList Args;
+        int ExitCode;
+        QString Out; // the start of standard output
+        QString Err; // a part of standard error
+    };
+    const std::vector<Case> cases = {
+        {"help", {"--help"}, 0, "usage: sign-setup keygen", ""},
+        {"key with blanks around it, as the viewer reads it", {"verify", " " + publicKey + "\n", setup}, 0,
+            "valid\n", ""},
+        {"key file instead of the key", {"verify", secret, setup}, 1, "",
+            secret + " is a file: give the public key itself, the 64 hex digits that keygen printed"},
+        {"key too short", {"verify", publicKey.left(60), setup}, 1, "",
+            "is not a public key: a public key is 64 hex digits, this has 60 characters"},
+        {"key with a space inside", {"verify", publicKey.left(30) + " " + publicKey.mid(31), setup}, 1, "",
+            "holds characters other than the hex digits"},
+        {"missing setup file", {"verify", publicKey, folder.filePath("QuiloViewer_Setup.3.0.exe")}, 1, "",
+            "Cannot open file " + folder.filePath("QuiloViewer_Setup.3.0.exe")},
+        {"missing signature", {"verify", publicKey, unsignedSetup}, 1, "",
+            "Cannot open file " + unsignedSetup + ".sig"},
+        {"signature of the wrong size", {"verify", publicKey, otherSetup}, 1, "",
+            otherSetup + ".sig is not a signature made by sign"},
+        {"wrong name", {"verify", publicKey, setup, "QuiloViewer_Setup.9.9.exe"}, 1,
+            "NOT valid: " + setup
+                + ".sig was not made for this file under the name QuiloViewer_Setup.9.9.exe",
+            ""},
+        {"name the viewer never offers", {"sign", secret, setup, "../QuiloViewer_Setup.2.0.exe"}, 1, "",
+            "The viewer never offers the name \"../QuiloViewer_Setup.2.0.exe\""},
+        {"key whose halves disagree", {"sign", badHalves, setup}, 1, "",
+            badHalves + " is not a secret key made by keygen: its public half does not match"},
+        {"key of the wrong size", {"sign", shortKey, setup}, 1, "",
+            shortKey + " is not a secret key made by keygen: such a key is 64 bytes, this file 32"},
+        {"sign a missing setup file", {"sign", secret, folder.filePath("missing.exe")}, 1, "",
+            "Cannot open file " + folder.filePath("missing.exe")},
+        {"unknown command", {"show", secret}, 2, "", "usage: sign-setup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TToolRun run = RunTool(c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err.toStdString();
+        EXPECT_TRUE(c.Out.isEmpty() || run.Out.startsWith(c.Out)) << run.Out.toStdString();
+        EXPECT_TRUE(run.Err.contains(c.Err)) << run.Err.toStdString();
+    }
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -202,18 +203,77 @@ TEST_F(UpdateFormTest, NoTempFolderRaisesAndYesStaysInert)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// A file that cannot be created ends the program with the message it always gave, and leaves no
+// empty folder behind.
 TEST_F(UpdateFormTest, FileThatCannotBeCreatedReportsAndEnds)
 {
+    struct Case
+    {
+        const char* Name;
+        bool FolderIsAFile;
+        QString SetupName;
+    };
+    const std::vector<Case> cases = {
+        {"folder is a file", true, setupName},
+        {"name too long for the file system", false, "QuiloViewer_Setup.1.1." + QString(300, 'x') + ".exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(home.path() + "/setup").removeRecursively();
+        QFile::remove(home.path() + "/setup");
+        const TEnvironmentScope homeVar("HOME", home.path().toUtf8());
+        if (c.FolderIsAFile) {
+            QFile blocker(home.path() + "/setup");
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        UpdateModule().SetupName = c.SetupName;
+        UpdateModule().UpdateRunning = false;
+        dialogs.Messages.clear();
+        TUpdateForm form;
+        EXPECT_TRUE(ClickYes(form));
+        EXPECT_EQ(dialogs.Messages, QStringList {"The Update is Already Running maybe..."});
+        EXPECT_TRUE(form.CancelDownload);
+        EXPECT_EQ(form.result(), TUpdateForm::mrCancel);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(QFileInfo(home.path() + "/setup").isFile(), c.FolderIsAFile);
+        EXPECT_FALSE(QFileInfo(home.path() + "/setup").isDir());
+    }
+}
+
+// While the installer is fetched and checked it is only NAME.part (an older file of that name is
+// gone); it takes its name once its signature has verified. Downloads an earlier run left behind
+// are removed, other files of the folder stay.
+TEST_F(UpdateFormTest, TheInstallerHasItsNameOnlyOnceVerified)
+{
+    const QString folder = home.path() + "/setup";
+    const QString target = folder + '/' + setupName;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [](const QString& Path, const QByteArray& Contents) {
+        QFile file(Path);
+        return file.open(QIODevice::WriteOnly) && file.write(Contents) == Contents.size();
+    };
+    ASSERT_TRUE(write(target, "older installer"));
+    ASSERT_TRUE(write(folder + "/QuiloViewer_Setup.0.5.exe.part", "killed download"));
+    ASSERT_TRUE(write(folder + "/holiday.part", "the user's"));
+
+    TRoutedServer update;
+    const QByteArray path = "/" + setupName.toUtf8();
+    update.Serve(path, installer);
+    update.Serve(path + ".sig", signer.SignSetup(setupName, installer));
+    UpdateModule().ProductFolder = "quiloviewer";
+    UpdateModule().SetupURL = update.BaseURL() + path;
+    QStringList seenAtSignature;
+    update.OnRequest = [&](const QByteArray& Path) {
+        if (Path == path + ".sig")
+            seenAtSignature = QDir(folder).entryList(QDir::Files, QDir::Name);
+    };
     const TEnvironmentScope homeVar("HOME", home.path().toUtf8());
-    QFile blocker(home.path() + "/setup");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
     TUpdateForm form;
     EXPECT_TRUE(ClickYes(form));
-    EXPECT_EQ(dialogs.Messages, QStringList {"The Update is Already Running maybe..."});
-    EXPECT_TRUE(form.CancelDownload);
-    EXPECT_EQ(form.result(), TUpdateForm::mrCancel);
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(seenAtSignature, (QStringList {setupName + ".part", "holiday.part"}));
+    EXPECT_EQ(ReadFile(target), installer);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList {setupName, "holiday.part"}));
+    EXPECT_EQ(opened, QStringList {target});
 }
 
 TEST_F(UpdateFormTest, StalledServerTimesOutWithAnError)
@@ -388,23 +448,45 @@ TEST_F(UpdateFormTest, FailedTransferLeavesNoPartialInstaller)
     }
 }
 
-// With no program on the system to open the installer, the user learns where the verified file
-// is and the viewer keeps running.
+// When no program opens the installer, because there is no opener or the opener fails, the user
+// learns where the verified file is and the viewer keeps running.
 TEST_F(UpdateFormTest, InstallerNobodyCanOpenIsKeptAndNamed)
 {
-    Sign(installer);
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
     const QTemporaryDir emptyBin;
-    const TEnvironmentScope path("PATH", emptyBin.path().toUtf8());
-    const TEnvironmentScope browser("BROWSER", TEnvironmentScope::Unset {});
-    const TEnvironmentScope defaultBrowser("DEFAULT_BROWSER", TEnvironmentScope::Unset {});
-    const TEnvironmentScope homeVar("HOME", home.path().toUtf8());
+    const QTemporaryDir desktop; // no handler is registered for anything here
+    struct Case
+    {
+        const char* Name;
+        QString Path;
+    };
+    std::vector<Case> cases = {{"no opener", emptyBin.path()}};
+    if (!opener.isEmpty())
+        cases.push_back({"opener that fails", QFileInfo(opener).path() + ":/bin:/usr/bin"});
     SetShellOpenHandler({});
-    TUpdateForm form;
-    const QString target = home.path() + "/setup/" + setupName;
-    EXPECT_FALSE(ClickYes(form));
-    EXPECT_EQ(dialogs.Messages,
-        QStringList {"No program could open the update. The verified installer is " + target});
-    EXPECT_EQ(ReadFile(target), installer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prepare();
+        Sign(installer);
+        const TEnvironmentScope path("PATH", c.Path.toUtf8());
+        const TEnvironmentScope browser("BROWSER", TEnvironmentScope::Unset {});
+        const TEnvironmentScope desktopName("XDG_CURRENT_DESKTOP", TEnvironmentScope::Unset {});
+        const TEnvironmentScope display("DISPLAY", TEnvironmentScope::Unset {});
+        const TEnvironmentScope dataHome("XDG_DATA_HOME", desktop.path().toUtf8());
+        const TEnvironmentScope dataDirs("XDG_DATA_DIRS", desktop.path().toUtf8());
+        const TEnvironmentScope configHome("XDG_CONFIG_HOME", desktop.path().toUtf8());
+        const TEnvironmentScope configDirs("XDG_CONFIG_DIRS", desktop.path().toUtf8());
+        const TEnvironmentScope homeVar("HOME", home.path().toUtf8());
+        dialogs.Messages.clear();
+        TUpdateForm form;
+        const QString target = home.path() + "/setup/" + setupName;
+        EXPECT_FALSE(ClickYes(form));
+        EXPECT_EQ(dialogs.Messages,
+            QStringList {"No program could open the update. The verified installer is " + target});
+        EXPECT_EQ(ReadFile(target), installer);
+        EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+        EXPECT_EQ(form.result(), TUpdateForm::mrCancel);
+    }
 }
 
 } // namespace

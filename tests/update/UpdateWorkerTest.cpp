@@ -3,6 +3,7 @@
 #include "tests/update/EnvironmentScope.h"
 #include "tests/update/LocalServers.h"
 #include "tests/update/QtPrinters.h"
+#include "update/ServerText.h"
 #include "update/Update.h"
 #include "update/UpdateForm.h"
 #include "update/UpdateState.h"
@@ -36,6 +37,7 @@ struct TSeenDialog
     QString Label;
     QString Notes;
     QSize Size;
+    int LabelHeight = 0;
     std::vector<std::pair<QRect, QRect>> Geometry; // actual, designed
     bool CancelEnabled = true;
 };
@@ -62,6 +64,7 @@ private:
         Seen.Caption = form->windowTitle();
         Seen.Label = form->Label1->text();
         Seen.Notes = form->Memo->toPlainText();
+        Seen.LabelHeight = form->Label1->sizeHint().height();
         Seen.Size = form->size();
         Seen.CancelEnabled = form->CancelBtn->isEnabled();
         const int w = form->width();
@@ -126,7 +129,12 @@ TEST_F(UpdateWorkerTest, DownloadOffersTheSetupInTheDesignedDialog)
         {"QuiloViewer_Setup.1.1.exe", "http://127.0.0.1/n.txt", "Faster charts"},
         {"QuiloViewer_Setup.1.1.exe", "", ""},
         {"QuiloViewer_Setup_with_a_really_long_name_that_does_not_fit_the_dialog.1.1.exe", "", ""},
+        // Text from the server is shown as written, never as markup, and the dialog gets only the
+        // shortened notes.
+        {"<h1>URGENT security fix<h1>QuiloViewer_Setup.2.0.exe", "http://127.0.0.1/n.txt",
+            QString((qsizetype(4) << 20) - 1, 'x') + '\n'},
     };
+    int plainLabelHeight = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.SetupName.toStdString());
         TUpdateState& state = UpdateModule();
@@ -142,11 +150,14 @@ TEST_F(UpdateWorkerTest, DownloadOffersTheSetupInTheDesignedDialog)
         EXPECT_EQ(seen.Caption, "Update Form");
         EXPECT_EQ(
             seen.Label, "New version " + c.SetupName + " is available\r\nWould you like to install it?");
-        EXPECT_EQ(seen.Notes, c.Notes);
+        EXPECT_EQ(seen.Notes, ShownReleaseNotes(c.Notes));
+        if (plainLabelHeight == 0)
+            plainLabelHeight = seen.LabelHeight;
+        EXPECT_EQ(seen.LabelHeight, plainLabelHeight);
         EXPECT_FALSE(seen.CancelEnabled);
         EXPECT_EQ(seen.Size.height(), 291);
         EXPECT_GE(seen.Size.width(), 565);
-        if (c.SetupName.size() > 40) {
+        if (c.SetupName.size() > 60) {
             EXPECT_GT(seen.Size.width(), 565);
         }
         for (const auto& [actual, designed] : seen.Geometry)

@@ -1,9 +1,12 @@
 #include "ChartHarness.h"
+#include "chart/CanvasHelpers.h"
 #include "chart/CursorService.h"
+#include "chart/series/HxLineSeries.h"
 #include "chart/tools/HxBandTool.h"
 #include "chart/tools/HxHorCursorTool.h"
 #include "chart/tools/HxSelectTool.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -26,6 +29,21 @@ std::vector<float> Edges(const std::vector<THxBandTool*>& bands)
         edges.push_back(b->XRight);
     }
     return edges;
+}
+
+// The extent of the text pixels between columns x0 and x1 - 1: those neither white (the
+// background) nor one of the colours drawn there.
+TRect TextInk(const TBitmap& b, std::initializer_list<TAlphaColor> drawn, int x0, int x1)
+{
+    TRect r {x1, b.Height(), x0, 0};
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = x0; x < x1; ++x) {
+            const TAlphaColor c = b.Pixel(x, y);
+            if (c != TAlphaColors::White && std::find(drawn.begin(), drawn.end(), c) == drawn.end())
+                r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
+                    std::max(r.Bottom, y + 1)};
+        }
+    return r;
 }
 
 } // namespace
@@ -377,9 +395,98 @@ TEST(BandCursorToolTest, ToolsPaintIntoTheToolBitmap)
     for (const TCase& c : cases)
         EXPECT_EQ(b.Pixel(c.x, c.y), c.color) << c.x << "," << c.y;
 
-    // A caption sits on a box of the background colour in the middle of the bar.
+    // A name leaves the bar whole and sits below it, centred on the band.
     band->Caption = QStringLiteral("P");
     h.Settle();
-    EXPECT_NE(b.Pixel(75, 5), TAlphaColors::Lime);
-    EXPECT_EQ(b.Pixel(62, 5), TAlphaColors::Lime);
+    EXPECT_EQ(b.Pixel(75, 5), TAlphaColors::Lime);
+    const TRect name = TextInk(b, {TAlphaColors::Lime}, 61, 90);
+    EXPECT_GE(name.Top, 12);
+    EXPECT_NEAR((name.Left + name.Right) / 2.0, 75, 2);
+}
+
+// A band named with a right click on its bar shows the name at once, without being moved, below
+// the bar where it hides none of the data: here a line across the band just under the bar.
+TEST(BandCursorToolTest, NamedBandShowsItsNameAtOnceBelowTheData)
+{
+    TChartHarness h;
+    auto* line = new THxLineSeries(&h.chart);
+    line->SetColor(TAlphaColors::Blue);
+    line->AddXY(0, 85);
+    line->AddXY(100, 85);
+    THxBandTool* band = Band(h.chart, 20, 80);
+    h.Settle();
+    h.chart.OnGetCaption
+        = [](const QString&, const QString&, const QString&) { return QStringLiteral("Peak A"); };
+    h.Hover(QPoint(50, 5));
+    h.Click(Qt::RightButton, QPoint(50, 5));
+    ASSERT_EQ(band->Caption, QStringLiteral("Peak A"));
+    QApplication::processEvents(); // the repaint the naming asked for, and nothing more
+
+    const TBitmap& b = *h.chart.ToolBitmap;
+    const TRect name = TextInk(b, {TAlphaColors::Blue, TAlphaColors::Red}, 21, 80);
+    ASSERT_LT(name.Top, name.Bottom) << "the name is not drawn";
+    EXPECT_GT(name.Top, 15);
+    EXPECT_LT(name.Bottom, 40);
+    for (int x = 21; x < 80; ++x) {
+        EXPECT_EQ(b.Pixel(x, 15), TAlphaColors::Blue) << "the line is covered at " << x;
+        EXPECT_EQ(b.Pixel(x, 5), TAlphaColors::Red) << "the bar is covered at " << x;
+    }
+}
+
+// A cursor line writes its position at its foot, in a box framed in its colour: the time label
+// nearest to it on a chart of categories, else the axis value to a pixel's precision. Cursors
+// beyond the categories and the axis markers write nothing.
+TEST(BandCursorToolTest, CursorWritesItsPositionAtItsFoot)
+{
+    struct TCase
+    {
+        const char* what;
+        bool categories, log, marker;
+        float x;
+        QString text;
+    };
+    const std::vector<TCase> cases = {
+        {"a value", false, false, false, 43, "43"},
+        {"a decade on a log axis", false, true, false, 1, "10.0"},
+        {"the nearest time", true, false, false, 1.2f, "Day 7"},
+        {"beyond the times", true, false, false, 2.7f, ""},
+        {"an axis marker", false, false, true, 43, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChartHarness h;
+        if (c.categories)
+            for (const char* day : {"Day 0", "Day 7", "Day 14"})
+                h.chart.AddCategory(QString::fromLatin1(day), false);
+        h.chart.XAxes->SetLog(c.log);
+        h.SetRange(0, c.categories ? 3 : c.log ? 2 : 100, 0, 100);
+        THxHorCursorTool* cursor = nullptr;
+        const std::vector<double> at = {c.x};
+        if (c.marker) {
+            h.chart.XAxes->SetMarkers(&at);
+            cursor = h.chart.XAxes->MarkerTool(0);
+        } else {
+            cursor = new THxHorCursorTool(&h.chart);
+            cursor->XValue = c.x;
+            cursor->SetColor(TAlphaColors::Blue);
+        }
+        h.Settle();
+        const TBitmap& b = *h.chart.ToolBitmap;
+        const int x = qRound(h.chart.XValueToBitmap(c.x));
+        const int bottom = b.Height() - 1;
+        int left = x, right = x;
+        while (b.Pixel(left - 1, bottom) == cursor->Color())
+            --left;
+        while (b.Pixel(right + 1, bottom) == cursor->Color())
+            ++right;
+        if (c.text.isEmpty()) {
+            EXPECT_EQ(right - left, 0) << "a box from " << left << " to " << right;
+            continue;
+        }
+        EXPECT_EQ(right - left + 1, TextExtentRounded(h.chart.Buffer->Canvas(), c.text).Width + 4);
+        EXPECT_NEAR((left + right) / 2.0, x, 1);
+        const TRect text = TextInk(b, {cursor->Color(), TAlphaColors::Red}, left + 1, right);
+        EXPECT_GE(text.Top, bottom - 16);
+        EXPECT_LT(text.Top, text.Bottom);
+    }
 }

@@ -8,6 +8,7 @@
 #include "tests/VectorConsumers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -27,9 +28,11 @@ protected:
         menu = AttachChartContextMenu(h.chart);
     }
 
-    void Trigger(const QString& text)
+    void Trigger(const QString& text) { Trigger(menu, text); }
+
+    static void Trigger(QMenu* in, const QString& text)
     {
-        for (QAction* action : menu->actions())
+        for (QAction* action : in->actions())
             if (action->text() == text) {
                 action->trigger();
                 return;
@@ -54,7 +57,7 @@ TEST_F(ChartContextMenuTest, MenuIsTheChartsPopupMenu)
         if (!action->isSeparator())
             texts << action->text();
     const QStringList expected = {"Reset zoom", "Copy image", "Copy image at 2x", "Save image as...",
-        "Add cursor", "Add band", "Draw selection", "Delete marked bands"};
+        "Add cursor", "Add band", "Draw selection", "Delete marked bands", "Remove tools"};
     EXPECT_EQ(texts, expected);
 
     // A right click without drag inside the panel opens it.
@@ -67,9 +70,11 @@ TEST_F(ChartContextMenuTest, ToolActions)
 {
     h.SetRange(0, 90, 0, 1);
     Trigger("Add cursor");
-    Trigger("Add band");
+    Trigger("Add band"); // the name asked for at once is cancelled: the band stays, unnamed
     EXPECT_EQ(h.chart.GetHorCursorPositions(), TSingleVector {45});
     EXPECT_EQ(h.chart.GetBandPositions(), (TSingleVector {30, 60}));
+    EXPECT_EQ(h.chart.GetBandNames(), std::vector<QString> {QString()});
+    EXPECT_EQ(dialogs.Questions, QStringList {"Peak name|Pick a name"});
 
     auto* band = dynamic_cast<THxBandTool*>(h.chart.Tools[1]);
     ASSERT_NE(band, nullptr);
@@ -143,6 +148,21 @@ TEST_F(ChartContextMenuTest, SaveImageAsPicksTheFormatByExtension)
             << name.toStdString();
 }
 
+// "Add band" names the band as it comes, and the name is on the chart at once.
+TEST_F(ChartContextMenuTest, AddBandAsksForItsName)
+{
+    dialogs.InputAnswers = {QStringLiteral("Peak 1")};
+    Trigger("Add band");
+    EXPECT_EQ(h.chart.GetBandNames(), std::vector<QString> {"Peak 1"});
+    QApplication::processEvents();
+    const TBitmap& tools = *h.chart.ToolBitmap;
+    int text = 0;
+    for (int y = 12; y < tools.Height(); ++y)
+        for (int x = 0; x < tools.Width(); ++x)
+            text += tools.Pixel(x, y) != TAlphaColors::White && tools.Pixel(x, y) != TAlphaColors::Black;
+    EXPECT_GT(text, 20);
+}
+
 // Naming a band asks through the dialog service; a cancelled prompt keeps the name.
 TEST_F(ChartContextMenuTest, BandNamesAreAskedForThroughTheDialogService)
 {
@@ -159,4 +179,138 @@ TEST_F(ChartContextMenuTest, BandNamesAreAskedForThroughTheDialogService)
     EXPECT_EQ(band->Caption, QStringLiteral("Peak 1"));
     EXPECT_EQ(dialogs.Questions, (QStringList {"Peak name|Pick a name", "Peak name|Pick a name"}));
     EXPECT_FALSE(menu->isVisible());
+}
+
+// A right click inside a band, below its bar, opens the band's menu; its actions act on that band.
+// A right drag still moves the band, and a right click on the bar still asks for the name.
+TEST_F(ChartContextMenuTest, BandMenuNamesAndDeletesTheBand)
+{
+    auto* menuOfBand = h.chart.findChild<QMenu*>(QStringLiteral("bandMenu"));
+    ASSERT_NE(menuOfBand, nullptr);
+    h.SetRange(0, 200, 0, 100); // one value per pixel
+    auto* other = new THxBandTool(&h.chart);
+    other->XLeft = 150;
+    other->XRight = 190;
+    auto* band = new THxBandTool(&h.chart);
+    band->XLeft = 20;
+    band->XRight = 80;
+    h.Settle();
+
+    h.Hover(QPoint(50, 60));
+    h.Drag(Qt::RightButton, QPoint(50, 60), QPoint(60, 60));
+    EXPECT_FLOAT_EQ(band->XLeft, 30);
+    EXPECT_FALSE(menuOfBand->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+
+    h.Click(Qt::RightButton, QPoint(60, 60));
+    ASSERT_TRUE(menuOfBand->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+    QStringList texts;
+    for (QAction* action : menuOfBand->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList {"Name band...", "Delete band"}));
+    dialogs.InputAnswers = {QStringLiteral("Peak 2")};
+    Trigger(menuOfBand, "Name band...");
+    EXPECT_EQ(band->Caption, QStringLiteral("Peak 2"));
+    Trigger(menuOfBand, "Delete band");
+    menuOfBand->hide();
+    ASSERT_EQ(h.chart.Tools.Count(), 1);
+    EXPECT_EQ(h.chart.Tools[0], other);
+    // The menu of a band that is gone does nothing.
+    Trigger(menuOfBand, "Delete band");
+    EXPECT_EQ(h.chart.Tools.Count(), 1);
+
+    dialogs.InputAnswers = {QStringLiteral("delete")};
+    h.Hover(QPoint(170, 5));
+    h.Click(Qt::RightButton, QPoint(170, 5));
+    EXPECT_FALSE(menuOfBand->isVisible());
+    EXPECT_TRUE(other->BlackMarked);
+    Trigger("Delete marked bands");
+    EXPECT_TRUE(h.chart.Tools.Empty());
+}
+
+// "Remove tools" takes away every cursor, band and selection; the axis markers and the contours a
+// program tied to its objects stay.
+TEST_F(ChartContextMenuTest, RemoveToolsKeepsMarkersAndContours)
+{
+    Trigger("Add cursor");
+    Trigger("Add band");
+    Trigger("Draw selection");
+    h.Click(Qt::LeftButton, QPoint(10, 10));
+    h.Hover(QPoint(40, 40));
+    h.Click(Qt::LeftButton, QPoint(40, 40));
+    h.Hover(QPoint(40, 10));
+    h.Click(Qt::RightButton, QPoint(40, 10));
+    ASSERT_FALSE(h.chart.ToolCreation);
+    const std::vector<double> markers = {50};
+    h.chart.XAxes->SetMarkers(&markers);
+    int owner = 0;
+    const std::vector<float> xs = {1, 2, 2}, ys = {1, 1, 2};
+    h.chart.AddContour(xs, ys, &owner, TAlphaColors::Green);
+    ASSERT_EQ(h.chart.Tools.Count(), 5);
+
+    Trigger("Remove tools");
+    EXPECT_TRUE(h.chart.GetBandPositions().empty());
+    EXPECT_EQ(h.chart.GetHorCursorPositions(), TSingleVector {50});
+    ASSERT_EQ(h.chart.Tools.Count(), 2);
+    EXPECT_EQ(h.chart.XAxes->MarkerCount(), 1);
+    EXPECT_EQ(h.chart.Tools[1]->anObject, &owner);
+    // The chart goes on working: the mouse over the old places finds nothing.
+    h.Hover(QPoint(180, 50));
+    h.Click(Qt::LeftButton, QPoint(180, 50));
+    EXPECT_EQ(h.chart.MouseCaptureControl, nullptr);
+}
+
+// "Save image as" and "Copy image" give the chart exactly as the screen shows it, its band (with
+// its name), cursor (with its value) and selection included.
+TEST_F(ChartContextMenuTest, SavedAndCopiedPicturesShowTheToolsAsOnScreen)
+{
+    TChartHarness shown(300, 200, true);
+    TDialogServiceScope own(dialogs);
+    QMenu* shownMenu = AttachChartContextMenu(shown.chart);
+    auto* series = new THxLineSeries(&shown.chart);
+    series->SetColor(TAlphaColors::Blue);
+    for (int i = 0; i <= 10; ++i)
+        series->AddXY(static_cast<float>(i * 10), static_cast<float>((i * 37) % 100));
+    shown.SetRange(0, 100, 0, 100);
+    dialogs.InputAnswers = {QStringLiteral("Peak 1")};
+    Trigger(shownMenu, "Add band");
+    Trigger(shownMenu, "Add cursor");
+    auto* selection = new THxSelectTool(&shown.chart);
+    const std::vector<float> xs = {10, 30, 20}, ys = {10, 10, 40};
+    selection->AddVertices(xs, ys);
+    selection->SetColor(TAlphaColors::Red);
+    shown.Settle();
+    const QImage screen = shown.chart.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    dialogs.SaveFileAnswers = {dir.filePath("chart.png")};
+    Trigger(shownMenu, "Save image as...");
+    const QImage saved = QImage(dir.filePath("chart.png")).convertToFormat(QImage::Format_ARGB32);
+    QGuiApplication::clipboard()->clear();
+    Trigger(shownMenu, "Copy image");
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
+
+    ASSERT_EQ(screen.size(), QSize(300, 200));
+    EXPECT_EQ(saved, screen);
+    EXPECT_EQ(copied, screen);
+    // A vector file draws the same tools, the band's name as text.
+    dialogs.SaveFileAnswers = {dir.filePath("chart.svg")};
+    Trigger(shownMenu, "Save image as...");
+    EXPECT_TRUE(VectorConsumers::TextOf(dir.filePath("chart.svg")).contains("Peak 1"));
+    EXPECT_LE(VectorConsumers::MeanDifference(
+                  VectorConsumers::Rendered(dir.filePath("chart.svg"), screen.size()), screen),
+        VectorConsumers::AllowedDifference(screen));
+    // The picture holds what the test is about: every tool's colour is on it.
+    const TRectF panel = shown.chart.PanelRect();
+    auto has = [&screen, &panel](QRgb colour) {
+        for (int y = static_cast<int>(panel.Top); y < static_cast<int>(panel.Bottom); ++y)
+            for (int x = static_cast<int>(panel.Left); x < static_cast<int>(panel.Right); ++x)
+                if (screen.pixel(x, y) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(has(qRgb(255, 0, 0))); // the band's bar and the selection
+    EXPECT_TRUE(has(qRgb(0, 0, 255))); // the data
 }
