@@ -4,6 +4,7 @@
 #include "app/MenuBar.h"
 #include "app/StatusMessages.h"
 #include "app/Switch.h"
+#include "chart/HxChart.h"
 #include "matrix/table/TableImport.h"
 #include "platform/ShellOpen.h"
 #include "platform/UserSettings.h"
@@ -56,6 +57,20 @@ protected:
         Window.show();
         Window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    }
+};
+
+// Scripted dialogs that also keep the file names the save dialogs proposed.
+class TRecordingDialogs : public TScriptedDialogs
+{
+public:
+    QStringList Proposed;
+
+protected:
+    bool AskSaveFile(const QString& Caption, const QString& Filter, QString& FileName) override
+    {
+        Proposed << FileName;
+        return TScriptedDialogs::AskSaveFile(Caption, Filter, FileName);
     }
 };
 
@@ -312,18 +327,7 @@ TEST_F(DesktopWindowTest, ATableOpensLikeItsStudyAndIsNeverWrittenOver)
     EXPECT_EQ(*w.Analytes(), QStringList({"IL6", "TNF"}));
 
     // Save proposes a new .fmat beside the table and refuses the table itself.
-    class TRecordingDialogs : public TScriptedDialogs
-    {
-    public:
-        QStringList Proposed;
-
-    protected:
-        bool AskSaveFile(const QString& Caption, const QString& Filter, QString& FileName) override
-        {
-            Proposed << FileName;
-            return TScriptedDialogs::AskSaveFile(Caption, Filter, FileName);
-        }
-    } dialogs;
+    TRecordingDialogs dialogs;
     TDialogServiceScope scope(dialogs);
     dialogs.SaveFileAnswers = {table, Path("points")};
     w.SaveBtnClick();
@@ -371,6 +375,27 @@ TEST_F(DesktopWindowTest, ABadTableSaysWhichLineAndKeepsTheStudyShown)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &drop);
     EXPECT_EQ(*w.Subs(), QStringList({"S"})) << Dialogs.Messages.join('\n').toStdString();
+}
+
+TEST_F(DesktopWindowTest, SaveImageAsProposesTheChartsNamesInTheLastFolder)
+{
+    TRecordingDialogs dialogs;
+    TDialogServiceScope scope(dialogs);
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix({{"U", "S/1", "MFI", "IL6", "r", "1"}, {"U", "S2", "MFI", "TNF", "r", "1"}}), {});
+    const auto saveImage = [&](THxChart* chart) {
+        ASSERT_NE(chart, nullptr);
+        ASSERT_NE(chart->PopupMenu, nullptr);
+        for (QAction* action : chart->PopupMenu->actions())
+            if (action->text() == "Save image as...")
+                action->trigger();
+    };
+    QDir().mkpath(Path("pics"));
+    dialogs.SaveFileAnswers = {Path("pics/first.png"), std::nullopt};
+    saveImage(w.GetCharts("IL6", "S/1"));
+    EXPECT_TRUE(QFile::exists(Path("pics/first.png")));
+    saveImage(w.GetCharts("TNF", "S2"));
+    EXPECT_EQ(dialogs.Proposed, QStringList({"IL6_S_1_MFI.png", Path("pics/TNF_S2_MFI.png")}));
 }
 
 } // namespace
