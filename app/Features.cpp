@@ -153,9 +153,12 @@ void TFeatures::CreatePanel()
     CreateFilterControls();
     // The top bar wraps onto further rows in a narrow window instead of cutting controls off.
     PanelLayout = new TFlowLayout(Panel1, 33);
-    for (QWidget* control : std::initializer_list<QWidget*> {OpenBtn, SaveBtn, Label1, User, Label2, Mode,
-             Label3, LogSwitch, SizeBar, SizeLabel, ExportBtn, AnalyteFilter, SubjectFilter, SameScaleBox})
-        PanelLayout->AddDesigned(control);
+    const std::vector<std::pair<QWidget*, bool>> controls
+        = {{OpenBtn, false}, {SaveBtn, false}, {Label1, true}, {User, false}, {Label2, true}, {Mode, false},
+            {Label3, true}, {LogSwitch, false}, {SizeBar, true}, {SizeLabel, false}, {ExportBtn, false},
+            {AnalyteFilter, false}, {SubjectFilter, false}, {SameScaleBox, false}};
+    for (const auto& [control, keepWithNext] : controls)
+        PanelLayout->AddDesigned(control, keepWithNext);
 }
 
 void TFeatures::CreateSizeLabel()

@@ -17,7 +17,7 @@ TFlowLayout::~TFlowLayout()
         delete item;
 }
 
-void TFlowLayout::AddDesigned(QWidget* Widget)
+void TFlowLayout::AddDesigned(QWidget* Widget, bool KeepWithNext)
 {
     const QRect designed = Widget->geometry();
     if (fPlaces.isEmpty())
@@ -25,7 +25,7 @@ void TFlowLayout::AddDesigned(QWidget* Widget)
     addChildWidget(Widget);
     auto* item = new QWidgetItem(Widget);
     fItems << item;
-    fPlaces << TPlace {item, designed};
+    fPlaces << TPlace {item, designed, KeepWithNext};
     invalidate();
 }
 
@@ -35,7 +35,7 @@ void TFlowLayout::addItem(QLayoutItem* Item)
     if (!fPlaces.isEmpty())
         designed.moveLeft(fPlaces.last().Designed.right() + 1 + spacing());
     fItems << Item;
-    fPlaces << TPlace {Item, designed};
+    fPlaces << TPlace {Item, designed, false};
 }
 
 QLayoutItem* TFlowLayout::itemAt(int Index) const
@@ -59,12 +59,13 @@ QSize TFlowLayout::sizeHint() const
     return {right + fLeft, fRowHeight};
 }
 
-// The widest widget with the left margin on both sides.
+// The widest group of widgets kept together, with the left margin on both sides.
 QSize TFlowLayout::minimumSize() const
 {
     int widest = 0;
-    for (const TPlace& place : fPlaces)
-        widest = std::max(widest, place.Designed.width());
+    for (int i = 0; i < fPlaces.size(); ++i)
+        if (i == 0 || !fPlaces[i - 1].KeepWithNext)
+            widest = std::max(widest, GroupRight(i) + 1 - fPlaces[i].Designed.left());
     return {widest + 2 * fLeft, fRowHeight};
 }
 
@@ -84,18 +85,32 @@ int TFlowLayout::Arrange(int Width, bool Apply)
     int rows = 1;
     int shift = 0; // how far the widgets of the current row lie left of their designed places
     bool rowEmpty = true;
-    for (const TPlace& place : fPlaces) {
+    bool kept = false; // the place before asked to stay with this one
+    for (int i = 0; i < fPlaces.size(); ++i) {
+        const TPlace& place = fPlaces[i];
         if (place.Item->isEmpty())
             continue;
         QRect at = place.Designed.translated(-shift, (rows - 1) * fRowHeight);
-        if (!rowEmpty && at.right() >= Width) {
+        const bool wraps = !kept && !rowEmpty && GroupRight(i) - shift >= Width;
+        kept = place.KeepWithNext;
+        if (wraps) {
             ++rows;
             shift = place.Designed.left() - fLeft;
             at = place.Designed.translated(-shift, (rows - 1) * fRowHeight);
         }
         rowEmpty = false;
-        if (Apply)
+        // A widget gets its designed geometry as it is, not the one its size hint would give.
+        if (Apply && place.Item->widget())
+            place.Item->widget()->setGeometry(at.translated(geometry().topLeft()));
+        else if (Apply)
             place.Item->setGeometry(at.translated(geometry().topLeft()));
     }
     return rows;
+}
+
+int TFlowLayout::GroupRight(int Index) const
+{
+    while (fPlaces[Index].KeepWithNext && Index + 1 < fPlaces.size())
+        ++Index;
+    return fPlaces[Index].Designed.right();
 }

@@ -15,8 +15,9 @@ public:
     TFlowLayout(QWidget* Parent, int RowHeight);
     ~TFlowLayout() override;
 
-    // Adds Widget at its current geometry within the parent, which is its designed place.
-    void AddDesigned(QWidget* Widget);
+    // Adds Widget at its current geometry within the parent, which is its designed place. A widget
+    // kept with the next one (a label and its control) never ends a row without it.
+    void AddDesigned(QWidget* Widget, bool KeepWithNext = false);
     int Rows() const { return fRows; }
 
     void addItem(QLayoutItem* Item) override;
@@ -35,7 +36,10 @@ private:
     {
         QLayoutItem* Item;
         QRect Designed;
+        bool KeepWithNext = false;
     };
+    // The designed right edge of the group of places that starts at Index.
+    int GroupRight(int Index) const;
     // Places every item within Width; returns the number of rows used.
     int Arrange(int Width, bool Apply);
 

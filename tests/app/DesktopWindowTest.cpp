@@ -261,13 +261,17 @@ TEST_F(DesktopWindowTest, TheTopBarWrapsAndKeepsEveryControlReachable)
 {
     TFeatures w;
     w.show();
-    const std::vector<std::pair<int, int>> widths = {{1920, 1}, {1281, 1}, {1000, 2}, {683, 2}, {640, 3}};
+    const std::vector<std::pair<int, int>> widths = {{1920, 1}, {1281, 1}, {1000, 2}, {683, 3}, {640, 3}};
     for (const auto& [width, rows] : widths) {
         w.resize(width, 600);
         w.layout()->activate();
         w.PanelLayout->activate();
         EXPECT_EQ(w.PanelLayout->Rows(), rows) << width;
         EXPECT_EQ(w.Panel1->height(), rows * 33) << width;
+        if (rows == 1) {
+            EXPECT_EQ(w.SizeBar->pos(), QPoint(736, 8)) << "the designed places on one row";
+            EXPECT_EQ(w.SameScaleBox->geometry(), QRect(1138, 6, 140, 22));
+        }
         const QRect panel = w.Panel1->rect();
         QList<QWidget*> controls;
         for (int i = 0; i < w.PanelLayout->count(); ++i)
@@ -281,6 +285,9 @@ TEST_F(DesktopWindowTest, TheTopBarWrapsAndKeepsEveryControlReachable)
         }
     }
     EXPECT_LE(w.minimumSizeHint().width(), 640);
+    // A label stays on the row of its control.
+    EXPECT_EQ(w.Label3->y() - 8, w.LogSwitch->y() - 3);
+    EXPECT_EQ(w.SizeLabel->y(), w.SizeBar->y());
 }
 
 TEST_F(DesktopWindowTest, TheStatusBarSaysWhatExportAndReportDid)
