@@ -27,9 +27,12 @@ struct TChartPoints
     std::vector<TDrawnSeries> Series;
 };
 
+// A point after a failed measurement starts its line again.
 void AddPoint(THxErrorSeries& Series, const TDrawnPoint& Point, const QString& Label)
 {
-    Series.AddLYE(Label, Point.Plotted.Y, Point.Plotted.E, false);
+    if (!Point.Joined)
+        Series.BreakLine();
+    Series.AddLYE(Label, Point.Plotted.Y, Point.Plotted.Below, Point.Plotted.Above, false);
 }
 
 // A series carries its position in the drawn series list as its tag.
@@ -79,7 +82,7 @@ void CopyValues(const TChartPoints& Points)
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)
         return;
-    const QByteArray table = MeansHeader(TTableFormat::Tsv)
+    const QByteArray table = MeansHeader(TTableFormat::Tsv, Points.Selection.Scale)
         + MeansLines(TTableFormat::Tsv, Points.Selection, Points.Sub, Points.Analyte, Points.Series);
     clipboard->setText(QString::fromUtf8(table));
 }

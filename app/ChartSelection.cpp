@@ -2,15 +2,15 @@
 
 TNameFilter::TNameFilter(const QString& Text)
     : fText(Text)
-    , fWords(Text.simplified().split(u' ', Qt::SkipEmptyParts))
+    , fTerms(ParseNameTerms(Text))
 { }
 
 bool TNameFilter::Keeps(const QString& Name) const
 {
-    if (fWords.isEmpty())
+    if (fTerms.empty())
         return true;
-    for (const QString& word : fWords)
-        if (Name.contains(word, Qt::CaseInsensitive))
+    for (const TNameTerm& term : fTerms)
+        if (term.Matches(Name))
             return true;
     return false;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/NameTerm.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
-// Keeps the names that contain any of the words of a text, ignoring letter case; a text without
-// words keeps every name.
+// Keeps the names that any of the terms of a text matches (TNameTerm: a part of the name, a
+// quoted whole name or a numbered range), ignoring letter case; a text without terms keeps every
+// name.
 class TNameFilter
 {
 public:
@@ -13,14 +16,14 @@ public:
     explicit TNameFilter(const QString& Text);
 
     const QString& Text() const { return fText; }
-    bool KeepsAll() const { return fWords.isEmpty(); }
+    bool KeepsAll() const { return fTerms.empty(); }
     bool Keeps(const QString& Name) const;
     // The positions of the kept names, in their order.
     std::vector<int> Kept(const QStringList& Names) const;
 
 private:
     QString fText;
-    QStringList fWords;
+    std::vector<TNameTerm> fTerms;
 };
 
 // Which charts of a study are shown or written: those whose analyte and subject both pass.

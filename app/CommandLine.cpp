@@ -23,13 +23,18 @@ struct TOption
     std::function<void(TParseState&, const QString&)> Apply;
 };
 
+// A size the slider cannot show is refused, not quietly moved to the nearest one it can.
 int ParseSize(const QString& text)
 {
     bool ok = false;
     const qlonglong n = text.toLongLong(&ok);
     if (!ok)
         throw TUsageError(QStringLiteral("--size needs a whole number, not \"%1\"").arg(text));
-    return static_cast<int>(std::clamp<qlonglong>(n, TCommandLine::MinSize, TCommandLine::MaxSize));
+    if (n < TCommandLine::MinSize || n > TCommandLine::MaxSize)
+        throw TUsageError(QStringLiteral("--size must be between %1 and %2")
+                              .arg(TCommandLine::MinSize)
+                              .arg(TCommandLine::MaxSize));
+    return static_cast<int>(n);
 }
 
 const std::vector<TOption>& Options()
@@ -182,8 +187,10 @@ QString UsageText()
         "  --log                logarithmic value axis\n"
         "  --mean               add the reading-weighted mean over all copies\n"
         "  --hide-copy NAME     leave out the series of copy NAME (may be repeated)\n"
-        "  --analytes TEXT      write only the analytes whose name contains one of the words of TEXT,\n"
-        "                       ignoring letter case\n"
+        "  --analytes TEXT      write only the analytes that one of the words of TEXT keeps, ignoring\n"
+        "                       letter case: a word keeps the names containing it, a word in double\n"
+        "                       quotes the equal name only, a range S1-S20 or S1..S20 the names of\n"
+        "                       that prefix and a number from 1 to 20\n"
         "  --subjects TEXT      the same for the subjects\n"
         "  --same-scale         every chart of an analyte on the same value range (the union of the\n"
         "                       ranges of that analyte's charts written)\n"

@@ -1,6 +1,7 @@
 #include "app/Features.h"
 
 #include "BuildConfig.h"
+#include "app/CenteredNotice.h"
 #include "app/ChartGrid.h"
 #include "app/ChartWindow.h"
 #include "app/FlowLayout.h"
@@ -11,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/StatusMessages.h"
 #include "app/Switch.h"
+#include "app/WarningBar.h"
 #include "chart/HxChart.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
@@ -26,6 +28,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -76,8 +79,12 @@ QLineEdit* MakeFilterField(QWidget* parent, const QString& name, const QRect& ge
     auto* field = new QLineEdit(parent);
     field->setObjectName(name + QStringLiteral("Filter"));
     field->setPlaceholderText(name);
-    field->setToolTip(QStringLiteral("Show only the %1 whose name contains one of these words (letter case "
-                                     "does not matter); empty shows all")
+    field->setToolTip(QStringLiteral("Show only the %1 that one of these words keeps (letter case does not "
+                                     "matter):\n"
+                                     "IL6\tnames that contain IL6\n"
+                                     "\"S1\" \"S2\"\tthe names S1 and S2 only\n"
+                                     "S1-S20 or S1..S20\tS1, S2, ..., S20 (not S100)\n"
+                                     "Empty shows all.")
                           .arg(name.toLower()));
     field->setClearButtonEnabled(true);
     field->setGeometry(geometry);
@@ -118,7 +125,9 @@ void TFeatures::CreateControls()
     layout->setSpacing(0);
     CreatePanel();
     CreateScrollBox();
+    WarningBar = new TWarningBar(this);
     layout->addWidget(Panel1);
+    layout->addWidget(WarningBar);
     layout->addWidget(ScrollBox);
     Status = new TStatusMessages(this);
     layout->addWidget(Status);
@@ -209,6 +218,8 @@ void TFeatures::CreateScrollBox()
     Legend->ShowPlaceholder(QStringLiteral("a"), *ImageList);
     Legend->raise();
     ScrollBox->setWidget(fContent);
+    NoChartNotice = new TCenteredNotice(
+        QStringLiteral("No chart matches the analytes and subjects asked for"), ScrollBox->viewport());
     ScrollBox->viewport()->installEventFilter(this);
     UpdateContentSize();
 }
@@ -259,5 +270,16 @@ void TFeatures::FormCreate(const QString& FileToOpen, const TFeaturesStartup& St
     if (Startup.RegisterFileType)
         Startup.RegisterFileType();
     if (!FileToOpen.isEmpty())
-        LoadFile(FileToOpen);
+        OpenFromCommandLine(FileToOpen);
+}
+
+// A study named on the command line that cannot be read leaves the window open and empty, so that
+// the user can open another; the message comes once the window is up, over it.
+void TFeatures::OpenFromCommandLine(const QString& FileName)
+{
+    try {
+        LoadFile(FileName);
+    } catch (...) {
+        QTimer::singleShot(0, this, [Error = std::current_exception()] { TApplication::ShowError(Error); });
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/RecentFiles.h"
 #include "app/ShownStudy.h"
 #include "app/StudyOutput.h"
+#include "matrix/LoadWarning.h"
 
 #include <QHash>
 #include <QPoint>
@@ -21,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class TCenteredNotice;
 class TChartGrid;
 class TFlowLayout;
 class TMenuBar;
@@ -34,6 +36,7 @@ class THxChart;
 class TImageList;
 class TLegend;
 class TSwitch;
+class TWarningBar;
 
 // Set while the window refills the investigator and data-type boxes, so that their change handlers
 // ignore the selections the program makes itself.
@@ -60,7 +63,8 @@ class TFeatures : public QWidget
 
 public:
     // Creating the window runs FormCreate; FileToOpen (the command line's file) is loaded and
-    // shown when not empty, and an error while doing so leaves the constructor.
+    // shown when not empty. When it cannot be, the window starts empty and shows the error as soon
+    // as the event loop runs.
     explicit TFeatures(const QString& FileToOpen = {}, const TFeaturesStartup& Startup = {});
     ~TFeatures() override;
 
@@ -80,12 +84,16 @@ public:
     TChartGrid* Grid = nullptr;
     TLegend* Legend = nullptr;
     TImageList* ImageList = nullptr;
-    // Keep only the analytes (rows) and subjects (columns) whose names contain one of the words.
+    // Keep only the analytes (rows) and subjects (columns) that one of the words keeps (TNameTerm).
     QLineEdit* AnalyteFilter = nullptr;
     QLineEdit* SubjectFilter = nullptr;
     // Every chart of an analyte row on the union of the row's shown value ranges.
     QCheckBox* SameScaleBox = nullptr;
     TChartWindows* ChartWindows = nullptr;
+    // Between the tool bar and the grid: what the window noticed about the study it opened.
+    TWarningBar* WarningBar = nullptr;
+    // In the middle of the grid's area when the filter keeps no chart.
+    TCenteredNotice* NoChartNotice = nullptr;
     TFlowLayout* PanelLayout = nullptr;
     QLabel* SizeLabel = nullptr; // the chart size in pixels, beside the slider
     TMenuBar* MenuBar = nullptr;
@@ -123,7 +131,8 @@ public:
 
     // Loads a ".fmat" file or a point table and shows it; on any error the matrix shown before
     // stays.
-    void LoadFile(const QString& FileName);
+    // A file that loads although it ends early shows the warning bar, and the warning is returned.
+    TLoadWarning LoadFile(const QString& FileName);
     // Shows mat (taking it over) for the investigator aUser, or for the first one when none is
     // named. The empty name is a name like any other: a study may have an investigator "".
     void ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser);
@@ -187,6 +196,7 @@ private:
     void FitIntoScreen();
     void FollowMean();
     void FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup);
+    void OpenFromCommandLine(const QString& FileName);
     void ChangeStudy(const std::function<void()>& Change);
     void ShowChoices();
     void RebuildLegend();

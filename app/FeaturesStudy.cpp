@@ -1,3 +1,4 @@
+#include "app/CenteredNotice.h"
 #include "app/ChartGrid.h"
 #include "app/ChartWindow.h"
 #include "app/Features.h"
@@ -6,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/StudyFile.h"
 #include "app/Switch.h"
+#include "app/WarningBar.h"
 #include "chart/HxChart.h"
 #include "matrix/FeatureMatrix.h"
 #include "platform/Dialogs.h"
@@ -13,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -40,14 +43,19 @@ bool HoldsItems(const QComboBox& Box, const QStringList& Items)
 
 } // namespace
 
-void TFeatures::LoadFile(const QString& FileName)
+TLoadWarning TFeatures::LoadFile(const QString& FileName)
 {
     // The matrix is read into a fresh object and only shown when the whole file was read.
-    std::unique_ptr<TFeatureMatrix> mat = TShownStudy::ReadMatrix(FileName);
-    // Another study starts unfiltered.
+    TLoadWarning warning = TLoadWarning::None;
+    std::unique_ptr<TFeatureMatrix> mat = TShownStudy::ReadMatrix(FileName, warning);
+    // Another study starts unfiltered, and without the warning about the one before.
     ClearSelection();
+    WarningBar->hide();
     ChangeStudy([&] { fStudy.Open(std::move(mat), FileName); });
     Recent.Add(FileName);
+    if (warning != TLoadWarning::None)
+        WarningBar->ShowWarning(LoadWarningText(warning, QFileInfo(FileName).fileName()));
+    return warning;
 }
 
 void TFeatures::OpenBtnClick()
@@ -134,6 +142,7 @@ void TFeatures::ShowNothing()
 {
     Legend->ClearRows();
     BuildGrid(0, 0);
+    NoChartNotice->hide();
 }
 
 void TFeatures::ModeChange()
@@ -190,6 +199,8 @@ void TFeatures::BuildGrid(int Rows, int Cols)
 void TFeatures::BuildShownGrid()
 {
     BuildGrid(static_cast<int>(Shown().Rows().size()), static_cast<int>(Shown().Cols().size()));
+    NoChartNotice->setVisible(
+        !fStudy.Selection().KeepsAll() && (Shown().Rows().empty() || Shown().Cols().empty()));
 }
 
 // The grid and the chart windows show what the study's charts draw now.

@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <cstdio>
+
 namespace {
 
 // Every copy named is hidden; each one the study does not hold is reported.
@@ -16,7 +18,8 @@ bool HideCopies(TShownStudy& Study, const QStringList& Names)
     for (const QString& name : Names) {
         const qsizetype copy = Study.Reps() ? Study.Reps()->indexOf(name) : -1;
         if (copy < 0) {
-            DialogService().ShowMessage(QStringLiteral("Unknown Copy"));
+            DialogService().ShowMessage(UnknownNameMessage(
+                QStringLiteral("Unknown Copy"), name, Study.Reps() ? *Study.Reps() : QStringList()));
             ok = false;
             continue;
         }
@@ -51,7 +54,11 @@ int RunHeadlessExport(const TCommandLine& Line)
     TDialogServiceScope scope(console);
     const bool finished = TApplication::RunShowingErrors([&] {
         TShownStudy study;
-        study.Load(Line.FileName);
+        // A study that loads although it ends early is written; the warning is no error.
+        const TLoadWarning warning = study.Load(Line.FileName);
+        if (warning != TLoadWarning::None)
+            std::fprintf(stderr, "quiloviewer: warning: %s\n",
+                LoadWarningText(warning, Line.FileName).toLocal8Bit().constData());
         if (!Select(study, Line))
             return false;
         if (!Line.Selection.KeepsAll() && (study.Shown().Rows().empty() || study.Shown().Cols().empty())) {

@@ -9,15 +9,17 @@
 
 namespace {
 
-// The extent of one drawn point with its error bar, computed as the error series computes it.
+// The extent of one drawn point with its error bar, computed as the error series computes it. A
+// bar that runs to the bottom of the plot reaches down as far as the others let it, so only its
+// point counts below.
 std::optional<TValueRange> PointRange(const TPlotValue& Point)
 {
-    const auto lo = static_cast<float>(static_cast<double>(Point.Y) - Point.E);
-    const auto hi = static_cast<float>(static_cast<double>(Point.Y) + Point.E);
+    const float lo = Point.Low();
+    const float hi = Point.High();
     // A point that cannot be drawn must not stretch the range of those that can.
-    if (!std::isfinite(lo) || !std::isfinite(hi))
+    if (!std::isfinite(Point.Y) || !std::isfinite(hi))
         return std::nullopt;
-    return TValueRange {lo, hi};
+    return TValueRange {std::isfinite(lo) ? std::min(lo, Point.Y) : Point.Y, std::max(hi, Point.Y)};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/ChartContent.h"
 #include "app/StudyFile.h"
 #include "matrix/FeatureMatrix.h"
+#include "matrix/TimeOrder.h"
 #include "platform/Dialogs.h"
 
 #include <QCollator>
@@ -60,14 +61,24 @@ TShownStudy::~TShownStudy()
     fMat.reset();
 }
 
-std::unique_ptr<TFeatureMatrix> TShownStudy::ReadMatrix(const QString& FileName)
+QString UnknownNameMessage(const QString& Message, const QString& Name, const QStringList& Choices)
 {
-    return ReadStudyFile(FileName);
+    const QString choices = Choices.isEmpty()
+        ? QStringLiteral("the study has none")
+        : QStringLiteral("the study has: ") + Choices.join(QStringLiteral(", "));
+    return QStringLiteral("%1 \"%2\" (%3)").arg(Message, Name, choices);
 }
 
-void TShownStudy::Load(const QString& FileName)
+std::unique_ptr<TFeatureMatrix> TShownStudy::ReadMatrix(const QString& FileName, TLoadWarning& Warning)
 {
-    Open(ReadMatrix(FileName), FileName);
+    return ReadStudyFile(FileName, Warning);
+}
+
+TLoadWarning TShownStudy::Load(const QString& FileName)
+{
+    TLoadWarning warning = TLoadWarning::None;
+    Open(ReadMatrix(FileName, warning), FileName);
+    return warning;
 }
 
 // Another study keeps the investigator of the one before when it has one of that name.
@@ -125,6 +136,8 @@ void TShownStudy::FillNames()
     SortCopyNames(*fReps);
     fTimes = std::make_unique<QStringList>();
     fMat->GetTimeList(*fTimes, fUser);
+    // The charts' time axis in time order; the file's order and fmat info keep the numbered one.
+    SortByTime(*fTimes);
     fSubIndex = FirstPositionIgnoringCase(*fSubs);
     fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
     fCopyShown.assign(static_cast<std::size_t>(fReps->size()), true);
@@ -149,7 +162,8 @@ void TShownStudy::ChooseUser(const QString& Name)
     if (!fMat)
         return;
     if (!fUsers.contains(Name))
-        throw std::runtime_error("Unknown User");
+        throw std::runtime_error(
+            UnknownNameMessage(QStringLiteral("Unknown User"), Name, fUsers).toStdString());
     if (Name != fUser || !HasNames())
         Show(std::move(fMat), Name);
 }
@@ -158,7 +172,8 @@ void TShownStudy::ChooseMode(const QString& Name)
 {
     const qsizetype position = fModes.indexOf(Name);
     if (position < 0)
-        throw std::runtime_error("Unknown Data Type");
+        throw std::runtime_error(
+            UnknownNameMessage(QStringLiteral("Unknown Data Type"), Name, fModes).toStdString());
     ChooseModeAt(static_cast<int>(position));
 }
 

@@ -3,6 +3,7 @@
 #include "app/ChartSelection.h"
 #include "app/SharedScale.h"
 #include "app/StudyFile.h"
+#include "matrix/LoadWarning.h"
 
 #include <QHash>
 #include <QString>
@@ -42,11 +43,12 @@ public:
     TShownStudy(const TShownStudy&) = delete;
     TShownStudy& operator=(const TShownStudy&) = delete;
 
-    // Reads a ".fmat" file or a point table whole; raises the reader's errors.
-    static std::unique_ptr<TFeatureMatrix> ReadMatrix(const QString& FileName);
-    // Reads FileName and shows it, unfiltered; on any error while reading, the study shown before
-    // stays.
-    void Load(const QString& FileName);
+    // Reads a ".fmat" file or a point table whole; raises the reader's errors. Warning tells whether
+    // a ".fmat" file ended inside its last point, which then reads as zero where bytes are missing.
+    static std::unique_ptr<TFeatureMatrix> ReadMatrix(const QString& FileName, TLoadWarning& Warning);
+    // Reads FileName and shows it, unfiltered, and returns what the read warned of; on any error
+    // while reading, the study shown before stays.
+    TLoadWarning Load(const QString& FileName);
     // Shows Mat, read from FileName, unfiltered. The investigator and the data type shown before
     // stay chosen when Mat has ones of the same names; else its first ones are.
     void Open(std::unique_ptr<TFeatureMatrix> Mat, const QString& FileName);
@@ -56,10 +58,10 @@ public:
     // the names cannot be listed (no investigator), the matrix stays without names and the
     // error goes on.
     void Show(std::unique_ptr<TFeatureMatrix> Mat, const std::optional<QString>& User);
-    // Shows the names of another investigator of the matrix; raises "Unknown User" for a name
-    // not among Users(). Choosing the one shown changes nothing.
+    // Shows the names of another investigator of the matrix; raises "Unknown User" with the name
+    // and Users() for a name not among them. Choosing the one shown changes nothing.
     void ChooseUser(const QString& Name);
-    // Raises "Unknown Data Type" for a name not among Modes().
+    // Raises "Unknown Data Type" with the name and Modes() for a name not among them.
     void ChooseMode(const QString& Name);
     // The data type by its position in Modes(); -1 for none.
     void ChooseModeAt(int Position);
@@ -83,7 +85,8 @@ public:
     const QString& User() const { return fUser; }
     QString Mode() const { return fModePosition < 0 ? QString() : fModes.value(fModePosition); }
     int ModePosition() const { return fModePosition; }
-    // The names being shown; null before a matrix is shown or after showing one failed.
+    // The names being shown; null before a matrix is shown or after showing one failed. The time
+    // points are in time order when their labels read as times.
     const QStringList* Subs() const { return fSubs.get(); }
     const QStringList* Analytes() const { return fAnalytes.get(); }
     const QStringList* Reps() const { return fReps.get(); }
@@ -139,3 +142,7 @@ private:
     // Made when first asked for after a change.
     mutable std::shared_ptr<TGridFill> fFill;
 };
+
+// The system's message about a name the study does not hold (Message, such as "Unknown User"),
+// followed by the name given and the names there are, so that a typing error shows at once.
+QString UnknownNameMessage(const QString& Message, const QString& Name, const QStringList& Choices);

@@ -35,11 +35,12 @@ QString StudyFileFilter()
     return QStringLiteral("Data Files|*.fmat *.tsv *.csv *.txt|Studies|*.fmat|Tables|*.tsv *.csv *.txt");
 }
 
-std::unique_ptr<TFeatureMatrix> ReadStudyFile(const QString& FileName)
+std::unique_ptr<TFeatureMatrix> ReadStudyFile(const QString& FileName, TLoadWarning& Warning)
 {
     auto mat = std::make_unique<TFeatureMatrix>();
+    Warning = TLoadWarning::None;
     if (!IsTableFile(FileName)) {
-        mat->LoadFromFile(FileName);
+        Warning = mat->LoadFromFile(FileName);
         return mat;
     }
     QFile file(FileName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "matrix/LoadWarning.h"
+
 #include <QString>
 #include <memory>
 
@@ -12,5 +14,6 @@ bool IsStudyFile(const QString& FileName);
 QString StudyFileFilter();
 
 // Reads a ".fmat" file or, by its suffix, a point table through the table import; a table that
-// cannot be read raises an error naming the file, the line and why.
-std::unique_ptr<TFeatureMatrix> ReadStudyFile(const QString& FileName);
+// cannot be read raises an error naming the file, the line and why. Warning is what the ".fmat"
+// reader warned of; a table is read whole or not at all.
+std::unique_ptr<TFeatureMatrix> ReadStudyFile(const QString& FileName, TLoadWarning& Warning);

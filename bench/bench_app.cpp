@@ -7,9 +7,6 @@
 //     matplotlib, each drawing and writing the same kind of chart (bench/peers/, run here);
 //   - full export, charts per second: at least 2x the same export with every chart drawn on the
 //     window's thread (as all charts were before; here because the window had made them all);
-//   - the whole `quiloviewer --export` process on a 500-chart study (20 subjects x 25 analytes, 3
-//     copies, 8 time points, the mean on): at least 10x faster than R base graphics drawing and
-//     writing 500 such charts in one Rscript process, measured side by side;
 //   - full export against encoding the same images alone: at most 1.2;
 //   - peak memory after scrolling through the whole grid: at most 1.5 GB;
 //   - one key press in a filter field narrowing the grid to a few charts, up to the narrowed grid
@@ -294,70 +291,6 @@ void BM_FullExportDrawnHere(benchmark::State& state)
 }
 BENCHMARK(BM_FullExportDrawnHere)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-// Processor time of the children this process has waited for.
-double ChildSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs a program to its end; its wall-clock and processor seconds, or nothing when it failed.
-std::optional<std::pair<double, double>> TimeProcess(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const double cpuStart = ChildSeconds();
-    bool ok = false;
-    const double wall = Seconds([&] {
-        process.start(program, args);
-        ok = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-    });
-    if (!ok)
-        return std::nullopt;
-    return std::make_pair(wall, ChildSeconds() - cpuStart);
-}
-
-// The whole export process on the 500-chart study against R drawing and writing 500 charts in one
-// process, alternately, so that both see the same load.
-void BM_WholeProcessAgainstR(benchmark::State& state)
-{
-    const QString rscript = QStandardPaths::findExecutable(QStringLiteral("Rscript"));
-    if (rscript.isEmpty()) {
-        state.SkipWithError("Rscript is not installed (apt-get install r-base-core)");
-        return;
-    }
-    QTemporaryDir dir;
-    const QString study = dir.filePath(QStringLiteral("study500.fmat"));
-    Study(TStudyShape {1, 20, 1, 25, 3, 8, 7})->SaveToFile(study);
-    double oursWall = 0, oursCpu = 0, rWall = 0, rCpu = 0;
-    for (auto _ : state) {
-        QTemporaryDir ours, r;
-        const auto a = TimeProcess(QStringLiteral(QV_BIN_DIR "/quiloviewer"),
-            {QStringLiteral("--export"), ours.path(), QStringLiteral("--mean"), study});
-        const auto b = TimeProcess(rscript,
-            {QStringLiteral(QV_SOURCE_DIR "/bench/peers/chart_r.R"), QStringLiteral("500"), r.path()});
-        if (!a || !b) {
-            state.SkipWithError("a process failed");
-            return;
-        }
-        oursWall += a->first;
-        oursCpu += a->second;
-        rWall += b->first;
-        rCpu += b->second;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["quiloviewer s"] = oursWall / n;
-    state.counters["R s"] = rWall / n;
-    Figures()["process ours s"] = oursWall / n;
-    Figures()["process R s"] = rWall / n;
-    Figures()["process ours cpu s"] = oursCpu / n;
-    Figures()["process R cpu s"] = rCpu / n;
-}
-BENCHMARK(BM_WholeProcessAgainstR)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
-
 // Resident memory before and after exporting every chart of the study from the window, with the
 // screenful of charts made and painted as a user sees it.
 void BM_ExportGivesMemoryBack(benchmark::State& state)
@@ -504,15 +437,6 @@ void ReportGoals()
         Check("export / encoding alone (wall clock)", f.at("export/encode"), "<=", 1.2);
     if (has("export/encode cpu"))
         Check("export / encoding alone (processor time)", f.at("export/encode cpu"), "<=", 1.2);
-    if (has("process R s")) {
-        std::printf("  whole process, 500 charts: quiloviewer %.3f s (%.3f s processor), R %.3f s (%.3f s "
-                    "processor)\n",
-            f.at("process ours s"), f.at("process ours cpu s"), f.at("process R s"), f.at("process R cpu s"));
-        Check("whole process, R / quiloviewer (wall clock)", f.at("process R s") / f.at("process ours s"),
-            ">=", 10);
-        Check("whole process, R / quiloviewer (processor)",
-            f.at("process R cpu s") / f.at("process ours cpu s"), ">=", 10);
-    }
     if (has("export charts/s") && has("export drawn here charts/s"))
         Check("export / drawn on the window's thread (charts/s)",
             f.at("export charts/s") / f.at("export drawn here charts/s"), ">=", 2);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 THxChart::THxChart(QWidget* AOwner)
     : TPaintBox(AOwner)
@@ -215,6 +217,7 @@ TRange SeriesRange(const THxSeries& s, bool vertical)
         }
         const double y = s.GetYValue(i);
         const auto k = static_cast<std::size_t>(i);
+        r.Add(static_cast<float>(y));
         if (errors && k < errors->fErrorMin.size() && k < errors->fErrorMax.size()) {
             r.Add(static_cast<float>(y - errors->fErrorMin[k]));
             r.Add(static_cast<float>(y + errors->fErrorMax[k]));
@@ -252,6 +255,33 @@ float THxChart::MaxXVal() const
     return Categorical() ? static_cast<float>(Categories.Count() - 1) : DataRange(false).second;
 }
 
+// A marker reaches half its size from its point and an error bar's whisker its full size to
+// either side; one pixel more keeps them off the panel's edge.
+int THxChart::EdgeRoom(bool vertical) const
+{
+    int size = 0;
+    for (const THxSeries* s : Series)
+        size = std::max(size, s->PointSize);
+    return (vertical ? (size + 1) / 2 : size) + 1;
+}
+
+// The data range widened so that every marker and whisker is whole inside the panel: by
+// Fraction of the range at each end, and by more where that leaves fewer than EdgeRoom pixels of
+// the panel free (a small chart). A range without width is left to the caller.
+std::pair<float, float> THxChart::Padded(float lo, float hi, double fraction, bool vertical) const
+{
+    const double width = static_cast<double>(hi) - lo;
+    if (!(width > 0) || !std::isfinite(width))
+        return {lo, hi};
+    const double room = EdgeRoom(vertical);
+    const double pixels = (vertical ? fPanelRect.Height() : fPanelRect.Width()) - 1.0;
+    const double usable = pixels - 2 * room;
+    double pad = width * fraction;
+    if (pixels > 0)
+        pad = std::max(pad, usable > 0 ? width * room / usable : width);
+    return {static_cast<float>(lo - pad), static_cast<float>(hi + pad)};
+}
+
 float THxChart::MinYVal() const
 {
     return DataRange(true).first;
@@ -262,14 +292,22 @@ float THxChart::MaxYVal() const
     return DataRange(true).second;
 }
 
-// No padding and no nice rounding: the range is the exact extent, and only a degenerate range
-// is widened by 1 on each side.
+// The automatic range keeps the data off the panel's edges: 4 % of the range at each end, and half
+// a category step on a categorical axis, so the first and last categories stand inside the plot.
+// A degenerate range is widened by 1 on each side.
 void THxChart::SetXAutoScale(bool Value)
 {
     fXAutoscale = Value;
     if (Value || !(MinX < MaxX)) {
         MinX = XMinMan ? MinXMan : MinXVal();
         MaxX = XMaxMan ? MaxXMan : MaxXVal();
+        if (Categorical()) {
+            const auto [lo, hi] = Padded(MinX, MaxX, 0, false);
+            MinX = std::min(lo, MinX - 0.5f);
+            MaxX = std::max(hi, MaxX + 0.5f);
+        } else {
+            std::tie(MinX, MaxX) = Padded(MinX, MaxX, AutoScaleMargin, false);
+        }
     }
     if (MinX == MaxX) {
         MinX = MinX - 1;
@@ -284,11 +322,26 @@ void THxChart::SetYAutoScale(bool Value)
     if (Value || MinY == MaxY) {
         MinY = YMinMan ? MinYMan : MinYVal();
         MaxY = YMaxMan ? MaxYMan : MaxYVal();
+        std::tie(MinY, MaxY) = Padded(MinY, MaxY, AutoScaleMargin, true);
     }
     if (MinY == MaxY) {
         MinY = MinY - 1;
         MaxY = MaxY + 1;
     }
+}
+
+void THxChart::LogSwitched(bool vertical, bool log)
+{
+    TRange series;
+    for (const THxSeries* s : Series)
+        series.Add(SeriesRange(*s, vertical));
+    const double bottom = series.Any ? series.Lo : std::numeric_limits<double>::quiet_NaN();
+    for (THxTool* t : Tools)
+        t->LogSwitched(vertical, log, bottom);
+    if (vertical)
+        SetYAutoScale(true);
+    else
+        SetXAutoScale(true);
 }
 
 void THxChart::Reset()

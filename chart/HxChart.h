@@ -110,9 +110,14 @@ public:
     float MaxYVal() const;
     bool XAutoScale() const { return fXAutoscale; }
     bool YAutoScale() const { return fYAutoscale; }
+    // The share of the data range the automatic range leaves free at each end.
+    static constexpr double AutoScaleMargin = 0.04;
     void SetXAutoScale(bool Value);
     void SetYAutoScale(bool Value);
     void Reset();
+    // An axis has turned logarithmic or back: the range it showed meant other numbers, so it
+    // scales automatically again, and the tools convert the values they hold along it.
+    void LogSwitched(bool vertical, bool log);
     TRectF ValueRect() const { return {MinX, MinY, MaxX, MaxY}; }
     TRectF CornerRect() const;
 
@@ -227,6 +232,8 @@ private:
     bool InsertCategory(const QString& Value, bool CategoriesSorted);
     // The finite extent of the data and the autoscaling tools along one axis: (min, max).
     std::pair<float, float> DataRange(bool vertical) const;
+    int EdgeRoom(bool vertical) const;
+    std::pair<float, float> Padded(float lo, float hi, double fraction, bool vertical) const;
 
     TAlphaColor fFontColor = 0;
     TRectF fPanelRect;

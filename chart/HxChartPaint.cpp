@@ -28,11 +28,7 @@ void THxChart::Paint()
 
 void THxChart::Draw()
 {
-    // With automatic scaling the range follows the data at every draw; without it an empty range
-    // is still widened.
-    SetYAutoScale(fYAutoscale);
-    SetXAutoScale(fXAutoscale);
-    // CalcLayout ends by setting PanelRect, which clears all three bitmaps.
+    // CalcLayout scales the range and ends by setting PanelRect, which clears all three bitmaps.
     CalcLayout();
     AimPanelAtTarget();
     // One scene per bitmap for all the steps that draw into it (the steps' own scenes nest in
@@ -58,12 +54,19 @@ void THxChart::CalcLayout()
     const float top
         = fTitle.isEmpty() ? 0.0f : static_cast<float>(Round(2.0 * TextExtentRounded(canvas, fTitle).Height));
     const float bottom = std::max(top + 10, Buffer->Height() - XAxes->GetHeight());
-    // The vertical ticks depend on the panel's height, and the panel's left edge on their width.
+    // The automatic value range keeps pixels free at the panel's edges, so it follows the panel's
+    // height; the vertical ticks follow the range, the panel's left edge their width, and the
+    // automatic x range the panel's width. With automatic scaling the range follows the data at
+    // every draw; without it an empty range is still widened.
     fPanelRect.Top = top;
     fPanelRect.Bottom = bottom;
+    SetYAutoScale(fYAutoscale);
     YAxes->CreateLabels();
     const float left = YAxes->GetWidth();
     const float right = std::max(left + 10, Buffer->Width() - 5.0f);
+    fPanelRect.Left = left;
+    fPanelRect.Right = right;
+    SetXAutoScale(fXAutoscale);
     SetPanelRect({left, top, right, bottom});
 }
 

@@ -15,3 +15,6 @@ bool THxTool::IsXYIn(float, float)
 {
     return false;
 }
+
+void THxTool::LogSwitched(bool, bool, double)
+{ }

@@ -6,14 +6,22 @@
 
 namespace {
 
-// Adds the drawn form of every point Measure gives for a time point.
+// Adds the drawn form of every point Measure gives for a time point. A measurement that is not
+// drawn breaks the line; a time point without one (Count 0) is joined across.
 template<class TMeasure>
 void AddPoints(TDrawnSeries& Series, const TPlotSelection& Selection, TMeasure Measure)
 {
+    bool broken = false;
     for (int T = 0; T < Selection.Times.size(); ++T) {
         const TDataPoint Point = Measure(Selection.Times[T]);
-        if (const auto Plotted = PlotValue(Point, Selection.Scale))
-            Series.Points.push_back({T, Point, *Plotted});
+        if (Point.Count == 0)
+            continue;
+        if (const auto Plotted = PlotValue(Point, Selection.Scale)) {
+            Series.Points.push_back({T, Point, *Plotted, !broken});
+            broken = false;
+        } else {
+            broken = true;
+        }
     }
 }
 

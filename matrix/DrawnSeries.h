@@ -23,12 +23,15 @@ struct TPlotSelection
 };
 
 // One point a chart draws: the measurement as stored (or the mean over the copies) and where it
-// is drawn.
+// is drawn. Joined tells whether the series' line comes to it from the drawn point before: a
+// measurement that failed in between (a value or spread that is not finite, or a value of 0 or
+// less on the log scale) breaks the line, a time point without a measurement does not.
 struct TDrawnPoint
 {
     int Time = 0; // position in Times
     TDataPoint Measured;
     TPlotValue Plotted;
+    bool Joined = true;
 };
 
 // One series of a chart: a copy, or the reading-weighted mean over all copies.
@@ -43,7 +46,7 @@ struct TDrawnSeries
 // The series of the chart of one subject and analyte, in the order the chart draws them: each
 // shown copy in the order of Reps, then the mean when it is shown, each with its drawn points in
 // the order of Times. A shown series is listed even when it has no point to draw. The mean is
-// taken over every copy of Reps, shown or not.
+// taken over every copy of Reps, shown or not, that was measured there with finite numbers.
 std::vector<TDrawnSeries> DrawnSeries(
     const TFeatureMatrix& Mat, const TPlotSelection& Selection, const QString& Sub, const QString& Analyte);
 

@@ -109,18 +109,30 @@ TDataPoint TFeatureMatrix::GetAveragePoint(const QString& User, const QString& S
     float Y = 0;
     float Sigma = 0;
     qint64 Count = 0;
+    qint64 Failed = 0;
     for (const QString& Rep : RepList) {
         const TDataPoint Point = GetPoint(User, Sub, Mode, Analyte, Rep, Time);
+        if (Point.Count <= 0)
+            continue;
+        // One failed copy must not take the mean of the others with it.
+        if (!std::isfinite(Point.Y) || !std::isfinite(Point.Sigma)) {
+            Failed += Point.Count;
+            continue;
+        }
         Y = float(double(Y) + double(Point.Y) * Point.Count);
         Sigma = float(double(Sigma) + double(Point.Sigma) * double(Point.Sigma) * Point.Count);
         Count += Point.Count;
+    }
+    const qint64 Limit = std::numeric_limits<qint32>::max();
+    if (Count == 0 && Failed > 0) {
+        const float NaN = std::numeric_limits<float>::quiet_NaN();
+        return {NaN, NaN, qint32(std::min(Failed, Limit))};
     }
     if (Count > 0) {
         Y = float(double(Y) / double(Count));
         Sigma = float(std::sqrt(double(Sigma) / double(Count)));
     }
-    const qint64 Limit = std::numeric_limits<qint32>::max();
-    return {Y, Sigma, qint32(std::clamp(Count, -Limit - 1, Limit))};
+    return {Y, Sigma, qint32(std::min(Count, Limit))};
 }
 
 TReplicate& TFeatureMatrix::FindOrAddReplicate(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matrix/DataPoint.h"
+#include "matrix/LoadWarning.h"
 #include "matrix/OrderedMap.h"
 #include "matrix/Replicate.h"
 #include <QString>
@@ -38,7 +39,10 @@ public:
     // The stored point, or (0, 0, 0) when any of the keys is missing.
     TDataPoint GetPoint(const QString& User, const QString& Sub, const QString& Mode, const QString& Analyte,
         const QString& Rep, const QString& Time) const;
-    // The reading-weighted mean over the copies in RepList (Sigma from the weighted mean variance).
+    // The reading-weighted mean over the copies in RepList that were measured there (Count > 0)
+    // with a finite value and spread (Sigma from the weighted mean variance). When every measured
+    // copy failed (a value or spread that is not finite), the mean is NaN with their readings as
+    // its Count; with no measured copy it is (0, 0, 0).
     TDataPoint GetAveragePoint(const QString& User, const QString& Sub, const QString& Mode,
         const QString& Analyte, const QStringList& RepList, const QString& Time) const;
 
@@ -51,9 +55,12 @@ public:
     // entries read so far stay.
     void LoadFromStream(QIODevice& St);
 
-    // Loads a ".fmat" file; a file that cannot be opened raises an error naming it and the reason.
-    void LoadFromFile(const QString& FileName);
+    // Loads a ".fmat" file. A file that cannot be opened raises an error naming it and the reason;
+    // one that cannot be read raises EStudyFileError: the reader's message and what it means. A file
+    // that ends inside its last point loads, with the missing bytes zero, and says so in the result.
+    TLoadWarning LoadFromFile(const QString& FileName);
     // Writes a ".fmat" file through a temporary file beside it that replaces it only when every
-    // byte is written, so a failed save leaves the previous file as it was.
+    // byte is written, so a failed save leaves the previous file as it was. Every failure names the
+    // file.
     void SaveToFile(const QString& FileName) const;
 };

@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
+#include <atomic>
 
 namespace {
 
@@ -139,31 +140,45 @@ void TCanvas::Erase(const TRectF& rect, TAlphaColor color)
         fPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+// Charts drawn one after the other on a thread (an export, the grid) measure and lay out the same
+// tick labels and titles, so the fonts with their widths and laid-out lines are kept per thread for
+// every canvas there, not per canvas. Stores are numbered, so that a canvas drawn on another thread
+// afterwards never takes an entry of a store that belongs to a thread that may have ended.
+TCanvas::TFontStore& TCanvas::ThreadFonts()
+{
+    static std::atomic<quint64> lastId {0};
+    thread_local TFontStore store {++lastId, {}};
+    return store;
+}
+
 TCanvas::TFontEntry& TCanvas::CurrentFont()
 {
-    if (fCachedEntry != nullptr && fCachedSpec == State.Font)
+    TFontStore& store = ThreadFonts();
+    if (fCachedEntry != nullptr && fCachedStore == store.Id && fCachedSpec == State.Font)
         return *fCachedEntry;
-    const QString key = State.Font.Family + QLatin1Char('/') + QString::number(State.Font.Size, 'g', 9);
-    auto it = fFonts.find(key);
-    if (it == fFonts.end()) {
-        // A device without pixels (an empty bitmap) measures like a bitmap of 96 dots per inch.
-        static const QImage reference = [] {
-            QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-            image.setDotsPerMeterX(3780);
-            image.setDotsPerMeterY(3780);
-            return image;
-        }();
-        const bool usable = fDevice != nullptr && fDevice->width() > 0 && fDevice->height() > 0;
-        const QPaintDevice* metricsDevice = usable ? fDevice : &reference;
+    // A device without pixels (an empty bitmap) measures like a bitmap of 96 dots per inch.
+    static const QImage reference = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    const bool usable = fDevice != nullptr && fDevice->width() > 0 && fDevice->height() > 0;
+    const QPaintDevice* metricsDevice = usable ? fDevice : &reference;
+    const int dpi = metricsDevice->logicalDpiY() > 0 ? metricsDevice->logicalDpiY() : 96;
+    const QString key = State.Font.Family + QLatin1Char('/') + QString::number(State.Font.Size, 'g', 9)
+        + QLatin1Char('/') + QString::number(dpi);
+    auto it = store.Entries.find(key);
+    if (it == store.Entries.end()) {
         QFont font(State.Font.Family);
         // Sizes are device-independent pixels; QFont takes fractional sizes only in points.
-        const int dpi = metricsDevice->logicalDpiY() > 0 ? metricsDevice->logicalDpiY() : 96;
         font.setPointSizeF(std::max(0.01, State.Font.Size * 72.0 / dpi));
         QFontMetricsF metrics(font, const_cast<QPaintDevice*>(metricsDevice));
-        it = fFonts.insert(key, std::make_shared<TFontEntry>(TFontEntry {font, metrics, {}, {}}));
+        it = store.Entries.insert(key, std::make_shared<TFontEntry>(TFontEntry {font, metrics, {}, {}}));
     }
     fCachedSpec = State.Font;
     fCachedEntry = it.value().get();
+    fCachedStore = store.Id;
     return *fCachedEntry;
 }
 

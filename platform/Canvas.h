@@ -72,6 +72,13 @@ private:
         QHash<QString, QStaticText> Lines;
     };
 
+    // The fonts of one thread, shared by every canvas drawing there; Id is never reused.
+    struct TFontStore
+    {
+        quint64 Id;
+        QHash<QString, std::shared_ptr<TFontEntry>> Entries;
+    };
+    static TFontStore& ThreadFonts();
     TFontEntry& CurrentFont();
     bool Prepare(float opacity, bool stroke = false);
     void PrepareTarget(bool stroke);
@@ -101,9 +108,10 @@ private:
     const TFontEntry* fPainterFont = nullptr;
     bool fPainterIdentity = true;
     std::vector<TCanvasState> fSaved;
-    QHash<QString, std::shared_ptr<TFontEntry>> fFonts;
+    // The font last used, and the thread's store it belongs to.
     TFontSpec fCachedSpec;
     TFontEntry* fCachedEntry = nullptr;
+    quint64 fCachedStore = 0;
 };
 
 // Saves the canvas state and restores it when the scope ends.

@@ -37,9 +37,11 @@ QString QtFileFilter(const QString& PipeFilter)
     return filters.join(";;");
 }
 
+// The title is the program's name as people write it; the executable's name ("quiloviewer") is no
+// title, and the window manager cut it to a stub in a narrow box.
 void TQtDialogService::ShowMessage(const QString& Text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), Text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("QuiloViewer"), Text, QMessageBox::Ok);
     // Messages can quote names from files and servers: they are shown as written, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -50,7 +50,11 @@ void THxAxes::Paint()
 
 void THxAxes::SetLog(bool Value)
 {
+    if (Value == fLog)
+        return;
     fLog = Value;
+    if (fChart != nullptr)
+        fChart->LogSwitched(VertAxes, Value);
 }
 
 void THxAxes::SetMarkers(const std::vector<double>* List)

@@ -142,22 +142,19 @@ THxLabelList HorizontalLinearTicks(
     return labels;
 }
 
-THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<double(double)>& valueToLabel)
+namespace {
+
+// The decade ticks (labelled) and the ticks at 2 to 9 times each power of ten (unlabelled) inside
+// lo..hi, ascending; counts the decades.
+THxLabelList DecadeTicks(float lo, float hi, int& decades)
 {
     THxLabelList labels;
-    labels.Log = true;
-    // Exponents beyond a single's range cannot be labelled; they would only make the walk over
-    // the decades endless.
-    lo = std::clamp(lo, -MaxLogExponent, MaxLogExponent);
-    hi = std::clamp(hi, -MaxLogExponent, MaxLogExponent);
-    if (!std::isfinite(lo) || !std::isfinite(hi))
-        return labels;
     int d = static_cast<int>(std::ceil(lo)) - 1;
     const int top = static_cast<int>(std::floor(hi));
     std::size_t i = 0;
     while (i < LogSubDecades.size() && d + LogSubDecades[i] < lo)
         ++i;
-    int decades = 0;
+    decades = 0;
     auto addDecade = [&] {
         labels.push_back(Tick(d, true));
         ++decades;
@@ -182,18 +179,90 @@ THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<doubl
             addDecade();
         }
     }
-    maxText = std::max(maxText, 1);
-    const int skip = decades > maxText ? decades / maxText + 1 : 1;
-    int shown = 0;
-    for (THxLabel& l : labels) {
+    return labels;
+}
+
+// Whether a tick stands at 1, 2 or 5 times a power of ten. A tick's value is a sum rounded to a
+// single, so its fraction of a decade is compared with a tolerance.
+bool OneTwoFive(const THxLabel& l)
+{
+    const double fraction = static_cast<double>(l.value) - std::floor(l.value);
+    const auto near = [fraction](double f) { return std::fabs(fraction - f) < 1e-4; };
+    return fraction == 0 || near(std::log10(2.0)) || near(std::log10(5.0));
+}
+
+// Keeps the text on every skip-th of the ticks that Chosen picks, starting with the first, skip
+// being the smallest that leaves at most allowed of them (and so at least two when there are).
+void LabelEvery(THxLabelList& labels, int allowed, const std::function<bool(const THxLabel&)>& chosen)
+{
+    const auto count = static_cast<int>(std::count_if(labels.begin(), labels.end(), chosen));
+    const int skip = count > allowed ? count / allowed + 1 : 1;
+    int seen = 0;
+    for (THxLabel& l : labels)
+        l.ShowText = chosen(l) && seen++ % skip == 0;
+}
+
+// Nice steps of the displayed numbers 10^lo..10^hi placed at their logarithms: the most that
+// allowed leaves, and two at least.
+THxLabelList PlainLogTicks(float lo, float hi, int allowed)
+{
+    const double vlo = std::pow(10.0, static_cast<double>(lo));
+    const double vhi = std::pow(10.0, static_cast<double>(hi));
+    THxLabelList best;
+    for (int n = 1; n <= 8 * allowed; ++n) {
+        const double step = NiceStep(static_cast<float>((vhi - vlo) / n));
+        if (!(step > 0))
+            break;
+        THxLabelList labels;
+        const double end = vhi + step * 0.0001;
+        // The ends come back from logarithms a few units in the last place off; a tolerance of
+        // 1e-4 of the step keeps a tick on either end.
+        for (double t = std::ceil(vlo / step - 0.0001) * step; t <= end && t + step != t; t += step)
+            if (t > 0)
+                labels.push_back(Tick(std::log10(t), true));
+        if (labels.size() > static_cast<std::size_t>(allowed) && best.size() >= 2)
+            break;
+        if (labels.size() > best.size())
+            best = std::move(labels);
+        if (best.size() > static_cast<std::size_t>(allowed))
+            break;
+    }
+    return best;
+}
+
+} // namespace
+
+THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<double(double)>& valueToLabel)
+{
+    // Exponents beyond a single's range cannot be labelled; they would only make the walk over
+    // the decades endless.
+    lo = std::clamp(lo, -MaxLogExponent, MaxLogExponent);
+    hi = std::clamp(hi, -MaxLogExponent, MaxLogExponent);
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        THxLabelList none;
+        none.Log = true;
+        return none;
+    }
+    // Two labels at least, so that the axis can be read; more only as room allows.
+    const int allowed = std::max(maxText, 2);
+    int decades = 0;
+    THxLabelList labels = DecadeTicks(lo, hi, decades);
+    const auto isDecade = [](const THxLabel& l) { return l.value == std::floor(l.value); };
+    const auto count125 = std::count_if(labels.begin(), labels.end(), OneTwoFive);
+    if (decades >= 2 && (hi - lo >= 2 || count125 > allowed)) {
+        LabelEvery(labels, allowed, isDecade);
+    } else if (count125 >= 2) {
+        // Less than a decade or two: 1, 2 and 5 steps tell more than one or two powers of ten.
+        LabelEvery(labels, allowed, OneTwoFive);
+    } else {
+        // Inside a decade or little more: plain steps of the numbers themselves.
+        THxLabelList plain = PlainLogTicks(lo, hi, allowed);
+        if (plain.size() >= 2)
+            labels = std::move(plain);
+    }
+    labels.Log = true;
+    for (THxLabel& l : labels)
         l.linvalue = static_cast<float>(valueToLabel(l.value));
-        if (l.ShowText)
-            l.ShowText = shown++ % skip == 0;
-    }
-    if (decades == 0 && !labels.empty()) {
-        labels.front().ShowText = true;
-        labels.back().ShowText = true;
-    }
     return labels;
 }
 

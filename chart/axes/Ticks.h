@@ -30,8 +30,10 @@ THxLabelList HorizontalLinearTicks(
 // The significant digits of the horizontal axis's numbers for the range lo..hi.
 int HorizontalDigits(float lo, float hi, const std::function<double(double)>& labelToValue);
 
-// Logarithmic ticks for the stored range lo..hi (decades): decade ticks with text, unlabelled
-// ticks at 2 to 9 times each power of ten, and at most maxText labelled decades.
+// Logarithmic ticks for the stored range lo..hi (decades): ticks at each power of ten and at 2 to
+// 9 times it, with text on at least two and at most max(maxText, 2) of them: on powers of ten over
+// two decades or more, on 1, 2 and 5 times them over less, and inside a decade on plain steps
+// of the numbers (3.0, 3.5, 4.0, ...) that replace the other ticks.
 THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<double(double)>& valueToLabel);
 
 // The significant digits, at least digits, with which no two shown ticks of the ascending list

@@ -3,6 +3,7 @@
 #include "chart/HxChart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -17,6 +18,11 @@ THxErrorSeries::THxErrorSeries(THxChart* aChart)
 
 void THxErrorSeries::AddLYE(const QString& Lab, float Y, float E, bool CategoriesSorted)
 {
+    AddLYE(Lab, Y, E, E, CategoriesSorted);
+}
+
+void THxErrorSeries::AddLYE(const QString& Lab, float Y, float Below, float Above, bool CategoriesSorted)
+{
     if (fChart == nullptr)
         throw std::logic_error("An error series needs a chart for its categories");
     const int n = FCount;
@@ -27,8 +33,8 @@ void THxErrorSeries::AddLYE(const QString& Lab, float Y, float E, bool Categorie
         fErrorMax.resize(k + GrowthStep);
         fErrorMin.resize(k + GrowthStep);
     }
-    fErrorMin[k] = E;
-    fErrorMax[k] = E;
+    fErrorMin[k] = Below;
+    fErrorMax[k] = Above;
     if (n >= static_cast<int>(fXLabels.size()))
         fXLabels.resize(k + GrowthStep);
     fXLabels[k] = Lab;
@@ -59,7 +65,22 @@ void THxErrorSeries::RegisterCategory(const QString& Lab, bool CategoriesSorted,
         s->fXFollowsLabels = true;
 }
 
-// One stroke colour, the series colour, serves for all error bars of the series.
+namespace {
+
+// A bar end as a bitmap row. An end beyond the plot (an infinite bar) is held just outside it, so
+// that the bar runs to the edge and its whisker is cut away.
+float BarRow(const THxChart& c, double y)
+{
+    const double outside = c.SerBitmap->Height() + 1.0;
+    if (std::isnan(y))
+        return static_cast<float>(y);
+    return static_cast<float>(std::clamp(c.YValueToBitmapF(y), -outside, outside));
+}
+
+} // namespace
+
+// One stroke colour, the series colour, serves for all error bars of the series. A bar whose value
+// or ends are not numbers is not drawn.
 void THxErrorSeries::Paint()
 {
     if (!PaintLines())
@@ -78,8 +99,10 @@ void THxErrorSeries::Paint()
         const float emin = k < fErrorMin.size() ? fErrorMin[k] : 0.0f;
         const float emax = k < fErrorMax.size() ? fErrorMax[k] : 0.0f;
         const float x = c.XValueToBitmap(fXValues[k]);
-        const float yl = c.YValueToBitmap(y - emin);
-        const float yh = c.YValueToBitmap(y + emax);
+        const float yl = BarRow(c, y - emin);
+        const float yh = BarRow(c, y + emax);
+        if (!std::isfinite(y) || std::isnan(yl) || std::isnan(yh))
+            continue;
         canvas.DrawLine({x, yl}, {x, yh});
         canvas.DrawLine({x - w, yl}, {x + w, yl});
         canvas.DrawLine({x - w, yh}, {x + w, yh});

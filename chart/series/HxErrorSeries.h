@@ -14,6 +14,9 @@ public:
 
     // Appends the point (category of Lab, Y) with an error bar of E below and above.
     void AddLYE(const QString& Lab, float Y, float E, bool CategoriesSorted);
+    // Appends the point (category of Lab, Y) with an error bar reaching Below under it and Above
+    // over it. An infinite length is a bar that runs to that edge of the plot, without a whisker.
+    void AddLYE(const QString& Lab, float Y, float Below, float Above, bool CategoriesSorted);
     void Paint() override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "chart/HxChart.h"
 
+#include <algorithm>
+
 THxLineSeries::THxLineSeries(THxChart* aChart)
     : THxPointSeries(aChart)
 { }
@@ -9,6 +11,24 @@ THxLineSeries::THxLineSeries(THxChart* aChart)
 void THxLineSeries::Paint()
 {
     PaintLines();
+}
+
+void THxLineSeries::BreakLine()
+{
+    if (FCount > 0 && (fBreaks.empty() || fBreaks.back() < FCount))
+        fBreaks.push_back(FCount);
+}
+
+bool THxLineSeries::JoinsPrevious(int i) const
+{
+    return i > 0 && !std::binary_search(fBreaks.begin(), fBreaks.end(), i);
+}
+
+// A break at Value still applies to the next point added.
+void THxLineSeries::SetCount(int Value)
+{
+    THxPointSeries::SetCount(Value);
+    fBreaks.erase(std::upper_bound(fBreaks.begin(), fBreaks.end(), std::max(Value, 0)), fBreaks.end());
 }
 
 // Each segment takes the colour of its right point; the canvas's current thickness applies.
@@ -24,6 +44,8 @@ bool THxLineSeries::PaintLines()
         return true;
     canvas.Stroke().Kind = TBrushKind::Solid;
     for (int a = 1; a < FCount; ++a) {
+        if (!JoinsPrevious(a))
+            continue;
         canvas.Stroke().Color = GetColors(a);
         canvas.DrawLine(Points[static_cast<std::size_t>(a - 1)], Points[static_cast<std::size_t>(a)]);
     }

@@ -39,7 +39,7 @@ public:
     int Highlighted() const { return fHighlighted; }
 
     void Clear();
-    void SetCount(int Value);
+    virtual void SetCount(int Value);
     void AddXY(float X, float Y, TAlphaColor aColor);
     void AddXY(float X, float Y);
     void AddXY(float X, float Y, void* anobject);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -338,4 +339,22 @@ void THxSelectTool::MouseUp(void* Sender, TMouseButton Button, TShiftState Shift
     }
     Moving = false;
     Rotating = false;
+}
+
+void THxSelectTool::LogSwitched(bool Vertical, bool Log, double Bottom)
+{
+    double THxVertex::*field = Vertical ? &THxVertex::y : &THxVertex::x;
+    if (!Log) {
+        for (auto& v : vertices)
+            (*v).*field = std::pow(10.0, (*v).*field);
+        return;
+    }
+    double floor = std::isfinite(Bottom) ? Bottom : std::numeric_limits<double>::infinity();
+    for (const auto& v : vertices)
+        if ((*v).*field > 0)
+            floor = std::min(floor, std::log10((*v).*field));
+    if (!std::isfinite(floor))
+        floor = 0;
+    for (auto& v : vertices)
+        (*v).*field = (*v).*field > 0 ? std::log10((*v).*field) : floor;
 }

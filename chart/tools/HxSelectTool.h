@@ -61,6 +61,9 @@ public:
     bool IsValueIn(float x, float y) override;
     bool IsXYIn(float x, float y) override;
     void MoveBy(float dx, float dy) override;
+    // The vertices follow the axis into logarithms and back; a vertex at 0 or below, which has no
+    // logarithm, goes to the bottom of the data and the other vertices.
+    void LogSwitched(bool Vertical, bool Log, double Bottom) override;
     void SetActive(bool Value) override;
     void SetColor(TAlphaColor Value) override;
     void Paint() override;

@@ -127,7 +127,8 @@ QString UsageText()
         "dump      prints one tab-separated line per point\n"
         "means     prints what the charts plot, one line per drawn point: every copy and the\n"
         "          reading-weighted mean (copy \"Mean\") of every investigator and data type\n"
-        "          unless one is named; --log gives the values as the log scale draws them\n"
+        "          unless one is named, in time order; low and high are the ends of the error\n"
+        "          bar; --log gives the values as the log scale draws them\n"
         "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
         "generate  writes a synthetic study, the same for the same options and seed\n");
 }

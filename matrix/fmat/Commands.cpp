@@ -17,6 +17,8 @@ template<class TStep> void OnFile(const QString& File, TStep&& Step)
 {
     try {
         Step();
+    } catch (const EStudyFileError& Error) {
+        throw EToolError(Error.FileName, Error.Message.toStdString());
     } catch (const EMatrixError& Error) {
         throw EToolError(File, Error.what());
     }
@@ -34,11 +36,23 @@ void WriteOut(const QByteArray& Text)
     Out.write(Text);
 }
 
-TFeatureMatrix LoadMatrix(const QString& File)
+TFeatureMatrix LoadMatrix(const QString& File, TLoadWarning& Warning)
 {
     TFeatureMatrix Matrix;
-    OnFile(File, [&] { Matrix.LoadFromFile(File); });
+    OnFile(File, [&] { Warning = Matrix.LoadFromFile(File); });
     return Matrix;
+}
+
+TFeatureMatrix LoadMatrix(const QString& File)
+{
+    TLoadWarning Ignored = TLoadWarning::None;
+    return LoadMatrix(File, Ignored);
+}
+
+void PrintWarning(TLoadWarning Warning, const QString& File)
+{
+    if (Warning != TLoadWarning::None)
+        std::fputs(("fmat: warning: " + LoadWarningText(Warning, File) + '\n').toUtf8().constData(), stderr);
 }
 
 template<class TMap> qint64 PointsBelow(const TMap& Map)
@@ -122,7 +136,9 @@ int RunInfo(const TArguments& Args)
     if (Format != "text" && Format != "tsv")
         throw EUsageError("--format must be text or tsv");
     const QString File = Args.Positional[0];
-    const TFeatureMatrix Matrix = LoadMatrix(File);
+    TLoadWarning Warning = TLoadWarning::None;
+    const TFeatureMatrix Matrix = LoadMatrix(File, Warning);
+    PrintWarning(Warning, File);
     QStringList Users;
     Matrix.GetUserList(Users);
     std::optional<TInfo> Info;

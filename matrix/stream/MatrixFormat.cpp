@@ -3,6 +3,7 @@
 #include "matrix/FeatureMatrix.h"
 #include "matrix/stream/StreamReader.h"
 #include "matrix/stream/StreamWriter.h"
+#include <QBuffer>
 
 namespace {
 
@@ -66,4 +67,13 @@ void MatrixFormat::Read(TStreamReader& Reader, TFeatureMatrix& Matrix)
     Matrix.Clear();
     Reader.ReadInteger();
     ReadMap(Reader, static_cast<TOrderedMap<TSubjectMap>&>(Matrix));
+}
+
+bool MatrixFormat::StartsAsStudy(const QByteArray& Head)
+{
+    QByteArray Bytes = Head.left(4);
+    QBuffer Device(&Bytes);
+    Device.open(QIODevice::ReadOnly);
+    TStreamReader Reader(Device, TReadAhead::None);
+    return !Bytes.isEmpty() && Reader.ReadInteger() == MatrixVersion;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QByteArray;
 class TFeatureMatrix;
 class TStreamReader;
 class TStreamWriter;
@@ -12,4 +13,7 @@ void Write(TStreamWriter& Writer, const TFeatureMatrix& Matrix);
 // Clears Matrix and reads it. Each new map is added to its parent before its own entries are
 // read, so a read that fails part-way leaves everything read before the error in place.
 void Read(TStreamReader& Reader, TFeatureMatrix& Matrix);
+// Whether Head, the first (up to 4) bytes of a file, hold the version every study starts with.
+// The reader ignores the version; this only tells a damaged study from a file of another kind.
+bool StartsAsStudy(const QByteArray& Head);
 } // namespace MatrixFormat

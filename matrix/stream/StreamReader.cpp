@@ -23,7 +23,9 @@ TStreamReader::~TStreamReader()
 
 qint32 TStreamReader::ReadInteger()
 {
-    if (Fill(4) == 0)
+    const qint64 Got = Fill(4);
+    fRanShort = fRanShort || Got < 4;
+    if (Got == 0)
         throw EStreamError(MatrixMessage::StreamRead);
     uchar Bytes[4] = {};
     Take(Bytes, 4);
@@ -33,12 +35,13 @@ qint32 TStreamReader::ReadInteger()
 QString TStreamReader::ReadString()
 {
     uchar LengthBytes[4] = {};
-    Fill(4);
+    fRanShort = fRanShort || Fill(4) < 4;
     Take(LengthBytes, 4);
     const qint32 Length = qFromLittleEndian<qint32>(LengthBytes);
     if (Length <= 0)
         return {};
     const qsizetype Units = qsizetype(Fill(qint64(Length) * 2) / 2);
+    fRanShort = fRanShort || Units < Length;
     if (Units == 0)
         return {};
     QString Text(Units, Qt::Uninitialized);
@@ -50,7 +53,8 @@ QString TStreamReader::ReadString()
 TDataPoint TStreamReader::ReadPoint()
 {
     uchar Bytes[12] = {};
-    Fill(12);
+    if (Fill(12) < 12)
+        fRanShort = fPointRanShort = true;
     Take(Bytes, 12);
     TDataPoint Point;
     Point.Y = qFromLittleEndian<float>(Bytes);

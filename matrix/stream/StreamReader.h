@@ -34,6 +34,11 @@ public:
     // 12 bytes; bytes beyond the end of the stream read as zero.
     TDataPoint ReadPoint();
 
+    // Whether an item asked for more bytes than the stream had left: the data ended early.
+    bool RanShort() const { return fRanShort; }
+    // Whether a point did; a load that still succeeded then ends inside its last point.
+    bool PointRanShort() const { return fPointRanShort; }
+
 private:
     // Makes up to Wanted bytes available and returns how many are (fewer only at the end).
     qint64 Fill(qint64 Wanted);
@@ -47,6 +52,8 @@ private:
     QByteArray Buffer;
     qsizetype Pos = 0;
     bool Ended = false;
+    bool fRanShort = false;
+    bool fPointRanShort = false;
     // A study repeats the same few names under every branch; handing out one shared copy of each
     // keeps a loaded study close to the size of its file.
     QSet<QString> Names;

@@ -2,6 +2,7 @@
 
 #include "matrix/Errors.h"
 #include "matrix/FeatureMatrix.h"
+#include "matrix/TimeOrder.h"
 #include "matrix/table/TableText.h"
 
 #include <QIODevice>
@@ -70,6 +71,7 @@ void WriteUser(const TFeatureMatrix& Matrix, const TMeansQuery& Query, const TSt
     Selection.User = User;
     Matrix.GetCopyList(Selection.Reps, User);
     Matrix.GetTimeList(Selection.Times, User);
+    SortByTime(Selection.Times);
     Selection.CopyShown.assign(static_cast<std::size_t>(Selection.Reps.size()), true);
     Selection.MeanShown = true;
     Selection.Scale = Query.Scale;
@@ -88,14 +90,25 @@ void WriteUser(const TFeatureMatrix& Matrix, const TMeansQuery& Query, const TSt
 
 const QStringList& MeansColumnNames()
 {
-    static const QStringList Names {
-        "investigator", "subject", "data_type", "analyte", "time", "copy", "y", "sigma", "count"};
+    static const QStringList Names {"investigator", "subject", "data_type", "analyte", "time", "copy", "y",
+        "sigma", "count", "low", "high"};
     return Names;
 }
 
 QByteArray MeansHeader(TTableFormat Format)
 {
     return JoinFields(Format, MeansColumnNames()) + '\n';
+}
+
+QByteArray MeansHeader(TTableFormat Format, TValueScale Scale)
+{
+    if (Scale == TValueScale::Linear)
+        return MeansHeader(Format);
+    QStringList Names = MeansColumnNames();
+    for (QString& Name : Names)
+        if (Name == u"y" || Name == u"sigma" || Name == u"low" || Name == u"high")
+            Name.prepend(QStringLiteral("log10_"));
+    return JoinFields(Format, Names) + '\n';
 }
 
 QByteArray MeansLines(TTableFormat Format, const TPlotSelection& Selection, const QString& Sub,
@@ -109,8 +122,10 @@ QByteArray MeansLines(TTableFormat Format, const TPlotSelection& Selection, cons
         const QByteArray Copy = Field(Format, SeriesName(Selection, Drawn));
         for (const TDrawnPoint& Point : Drawn.Points) {
             Lines += Chart + Field(Format, Selection.Times.value(Point.Time)) + Sep + Copy + Sep
-                + TableText::FormatFloat(Point.Plotted.Y) + Sep + TableText::FormatFloat(Point.Plotted.E)
-                + Sep + QByteArray::number(Point.Measured.Count) + '\n';
+                + TableText::FormatFloat(Point.Plotted.Y) + Sep + TableText::FormatFloat(Point.Plotted.Above)
+                + Sep + QByteArray::number(Point.Measured.Count) + Sep
+                + TableText::FormatFloat(Point.Plotted.Low()) + Sep
+                + TableText::FormatFloat(Point.Plotted.High()) + '\n';
         }
     }
     return Lines;

@@ -9,12 +9,16 @@
 class QIODevice;
 
 // The table of what the charts plot, one line per drawn point: investigator, subject, data_type,
-// analyte, time, copy ("Mean" for the mean over all copies), y, sigma, count. y and sigma are the
-// drawn value and error bar (on the log scale their logarithmic form), count the readings behind
-// the point. Tab-separated names are escaped as in the point table; comma-separated fields are
-// quoted as RFC 4180 asks. Numbers are written in their shortest exact form.
+// analyte, time, copy ("Mean" for the mean over all copies), y, sigma, count, low, high. y is the
+// drawn value, sigma the length of its error bar above it, low and high the drawn ends of the bar
+// (on the log scale all in their logarithmic form; a low of -inf is a bar that runs to the bottom
+// of the plot), count the readings behind the point. Tab-separated names are escaped as in the point table;
+// comma-separated fields are quoted as RFC 4180 asks. Numbers are written in their shortest exact form.
 const QStringList& MeansColumnNames();
 QByteArray MeansHeader(TTableFormat Format);
+// The header that names the numbers as what they are on the scale: with Log the drawn numbers are
+// logarithms, and the columns say so.
+QByteArray MeansHeader(TTableFormat Format, TValueScale Scale);
 // The lines of one chart's series.
 QByteArray MeansLines(TTableFormat Format, const TPlotSelection& Selection, const QString& Sub,
     const QString& Analyte, const std::vector<TDrawnSeries>& Series);
@@ -30,7 +34,8 @@ struct TMeansQuery
 
 // Writes the header and the lines of every chart the viewer would show for each chosen
 // investigator and data type with every copy and the mean shown, ordered by investigator,
-// subject, data type and analyte, then series by series as the chart draws them. A named
+// subject, data type and analyte, then series by series as the chart draws them, each in the
+// time order of its investigator's time points. A named
 // investigator or data type that the matrix does not hold raises "Item not found"; a device that
 // refuses bytes raises "Stream Write Error".
 void WriteMeansTable(const TFeatureMatrix& Matrix, const TMeansQuery& Query, QIODevice& Out);

@@ -72,16 +72,17 @@ const std::vector<TMeasure> NonFinite = {
     {"U", "S", "M", "A", "r2", "4", 4, 0.5f},
 };
 
-// A value that is not finite leaves out its own point (and the mean over it) and nothing else:
-// the exported chart shows every other point where its axis, with numbered ticks, puts it.
+// A value that is not finite leaves out its own point and nothing else: the mean there is taken
+// over the copies measured, and the exported chart shows every other point where its axis, with
+// numbered ticks, puts it.
 TEST_F(ChartContentTest, ValuesThatAreNotFiniteLeaveOutOnlyTheirPoints)
 {
     TFeatures w;
     w.ShowMatrix(MakeMatrix(NonFinite), {});
     w.Legend->SetRowChecked(2, true);
-    const std::vector<std::vector<TPlotted>> linear
-        = {{{"1", 1, 0.5f}, {"3", 3, 0.5f}}, {{"1", 2, 0.5f}, {"4", 4, 0.5f}}, {{"1", 1.5f, 0.5f}}};
-    const std::vector<QStringList> drawnTimes = {{"1", "3"}, {"1", "4"}, {"1"}};
+    const std::vector<std::vector<TPlotted>> linear = {{{"1", 1, 0.5f}, {"3", 3, 0.5f}},
+        {{"1", 2, 0.5f}, {"4", 4, 0.5f}}, {{"1", 1.5f, 0.5f}, {"3", 3, 0.5f}, {"4", 4, 0.5f}}};
+    const std::vector<QStringList> drawnTimes = {{"1", "3"}, {"1", "4"}, {"1", "3", "4"}};
     for (const bool log : {false, true}) {
         SCOPED_TRACE(log ? "log" : "linear");
         w.LogSwitch->setChecked(log);
@@ -105,9 +106,14 @@ TEST_F(ChartContentTest, ValuesThatAreNotFiniteLeaveOutOnlyTheirPoints)
             QStringList times;
             for (const TPlotted& p : points[s]) {
                 times << p.Time;
-                EXPECT_TRUE(
-                    ShowsPointAt(picture, chart, p.Time.toInt() - 1, p.Y, PaletteColor(static_cast<int>(s))))
-                    << s << " " << p;
+                // Where only one copy was measured the mean, drawn last, lies on top of it.
+                const bool covered = s + 1 < points.size()
+                    && std::find(points.back().begin(), points.back().end(), p) != points.back().end();
+                if (!covered) {
+                    EXPECT_TRUE(ShowsPointAt(
+                        picture, chart, p.Time.toInt() - 1, p.Y, PaletteColor(static_cast<int>(s))))
+                        << s << " " << p;
+                }
             }
             EXPECT_EQ(times, drawnTimes[s]) << s;
         }
@@ -153,10 +159,20 @@ TEST_F(ChartContentTest, CopyValuesPutsTheDrawnPointsOnTheClipboard)
     EXPECT_EQ(chart.PopupMenu->actions(), first);
     first.back()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\n"
-        "U\tS\tM\tA\t1\tr2\t2\t0.5\t1\n"
-        "U\tS\tM\tA\t4\tr2\t4\t0.5\t1\n"
-        "U\tS\tM\tA\t1\tMean\t1.5\t0.5\t2\n");
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\tlow\thigh\n"
+        "U\tS\tM\tA\t1\tr2\t2\t0.5\t1\t1.5\t2.5\n"
+        "U\tS\tM\tA\t4\tr2\t4\t0.5\t1\t3.5\t4.5\n"
+        "U\tS\tM\tA\t1\tMean\t1.5\t0.5\t2\t1\t2\n"
+        "U\tS\tM\tA\t3\tMean\t3\t0.5\t1\t2.5\t3.5\n"
+        "U\tS\tM\tA\t4\tMean\t4\t0.5\t1\t3.5\t4.5\n");
+
+    // With Log on the columns say that their numbers are logarithms.
+    w.LogSwitch->setChecked(true);
+    first.back()->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\tlog10_y\tlog10_sigma\tcount\tlog10_low\t"
+        "log10_high\nU\tS\tM\tA\t1\tr2\t0.30103\t"))
+        << QGuiApplication::clipboard()->text().toStdString();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
+#include <cmath>
 
 namespace {
 
@@ -123,12 +124,16 @@ TEST_F(ChartGridTest, LogScaleAndMissingMeasurements)
                      {"U", "S", "M", "A", "r", "5", -4, 2},
                  }),
         {});
-    const std::vector<TShownPoint> linear = {{"1", 0, 7}, {"2", 100, 900}, {"3", 5, -9}, {"5", -4, 2}};
+    // A spread is a size: -9 draws the bar of 9.
+    const std::vector<TShownPoint> linear = {{"1", 0, 7}, {"2", 100, 900}, {"3", 5, 9}, {"5", -4, 2}};
     EXPECT_EQ(Points(*w.GetChart(0, 0), 0), linear);
     EXPECT_FALSE(w.GetChart(0, 0)->YAxes->Log());
 
     w.LogSwitch->setChecked(true);
-    const std::vector<TShownPoint> logged = {{"1", 1, 0.1f}, {"2", 2, 1}, {"5", 1, 0.1f}};
+    // 0 and -4 have no logarithm and are left out; 5 +- 9 reaches up to 14 (and down to the bottom).
+    const float log5 = std::log10(5.0f);
+    const std::vector<TShownPoint> logged
+        = {{"2", 2, 1}, {"3", log5, static_cast<float>(std::log10(14.0) - static_cast<double>(log5))}};
     EXPECT_EQ(Points(*w.GetChart(0, 0), 0), logged);
     EXPECT_TRUE(w.GetChart(0, 0)->YAxes->Log());
     // All five time points stay categories, drawn or not.

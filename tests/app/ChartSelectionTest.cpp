@@ -1,11 +1,13 @@
 #include "app/ChartSelection.h"
 #include "AppTestSupport.h"
+#include "app/CenteredNotice.h"
 #include "app/ChartGrid.h"
 #include "app/Legend.h"
 #include "app/Switch.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -42,6 +44,44 @@ TEST(NameFilter, KeepsNamesHoldingAnyWordIgnoringCase)
         EXPECT_EQ(filter.KeepsAll(), row.text.trimmed().isEmpty());
         EXPECT_EQ(filter.Text(), row.text);
     }
+}
+
+// Quoted words keep the equal name, ranges the prefix with a number in range, other words parts.
+TEST(NameFilter, QuotesAndRanges)
+{
+    const QStringList names
+        = {"S1", "s2", "S10", "S20", "S21", "S100", "S01", "P1", "IFN gamma", "TNF-a", "S1-S2", "S"};
+    struct Row
+    {
+        QString text;
+        QStringList kept;
+    };
+    const std::vector<Row> rows = {
+        {"S1 S2", {"S1", "s2", "S10", "S20", "S21", "S100", "S1-S2"}},
+        {"\"S1\" \"S2\"", {"S1", "s2"}},
+        {"\"s1\"\"IFN GAMMA\"", {"S1", "IFN gamma"}},
+        {"S1-S20", {"S1", "s2", "S10", "S20", "S01"}},
+        {"s1..s20", {"S1", "s2", "S10", "S20", "S01"}},
+        {"S20-S1", {"S1", "s2", "S10", "S20", "S01"}},
+        {"S21-S21 P1", {"S21", "P1"}},
+        {"\"S1-S2\"", {"S1-S2"}},
+        {"TNF-a", {"TNF-a"}}, // no number before the hyphen: a part of a name
+        {"P1-S5", {}}, // two prefixes: a part of a name, which none has
+        {"S1..", {}},
+        {"S1-S99999999999999999999999", {}},
+        {"\"S1", {"S1"}}, // an unclosed quote runs to the end
+        {"gam\"S\"", {"IFN gamma", "S"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        const TNameFilter filter(row.text);
+        QStringList kept;
+        for (int i : filter.Kept(names))
+            kept << names[i];
+        EXPECT_EQ(kept, row.kept);
+        EXPECT_FALSE(filter.KeepsAll());
+    }
+    EXPECT_TRUE(TNameFilter("\"\" ").KeepsAll());
 }
 
 TEST(ShownCells, MapsBetweenFullListsAndKeptOnes)
@@ -132,6 +172,49 @@ TEST_F(FilterTest, FieldsNarrowTheGridAtOnceAndStayAcrossChanges)
     EXPECT_EQ(w.SubjectFilter->text(), "");
     EXPECT_EQ(w.User->currentIndex(), 1);
     EXPECT_EQ(GridCharts(w).size(), w.Analytes()->size() * w.Subs()->size());
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
+// Quotes and ranges narrow the window's grid as they do the command line; a filter that keeps no
+// chart says so in the middle of the grid's area.
+TEST_F(FilterTest, ExactNamesRangesAndTheEmptyGrid)
+{
+    TFeatures w;
+    w.resize(800, 600);
+    w.show();
+    Open(w, Dialogs, WriteMatrix("study.fmat", Study()));
+    w.AnalyteFilter->setText("\"il6\"");
+    w.SubjectFilter->setText("S1-S2");
+    EXPECT_EQ(GridCharts(w), QStringList({"IL6/S1", "IL6/S2"}));
+    EXPECT_FALSE(w.NoChartNotice->isVisible());
+
+    const QString notice = "No chart matches the analytes and subjects asked for";
+    for (const auto& [analytes, subjects] : {std::pair {"\"IL\"", ""}, std::pair {"", "S3..S9"}}) {
+        SCOPED_TRACE(analytes);
+        w.AnalyteFilter->setText(analytes);
+        w.SubjectFilter->setText(subjects);
+        ASSERT_TRUE(w.NoChartNotice->isVisible());
+        EXPECT_EQ(w.NoChartNotice->text(), notice);
+        const QRect area = w.ScrollBox->viewport()->rect();
+        const QRect text = w.NoChartNotice->geometry();
+        EXPECT_LE(std::abs(text.center().x() - area.center().x()), 1);
+        EXPECT_LE(std::abs(text.center().y() - area.center().y()), 1);
+        EXPECT_GT(text.height(), 0);
+    }
+    // The notice follows the area's middle and goes with the filter.
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_LE(
+        std::abs(w.NoChartNotice->geometry().center().y() - w.ScrollBox->viewport()->rect().center().y()), 1);
+    w.SubjectFilter->clear();
+    EXPECT_FALSE(w.NoChartNotice->isVisible());
+    EXPECT_EQ(GridCharts(w).size(), 12);
+
+    // Opening a study clears the filter, and the notice with it.
+    w.SubjectFilter->setText("nobody");
+    ASSERT_TRUE(w.NoChartNotice->isVisible());
+    Open(w, Dialogs, WriteMatrix("other.fmat", Study()));
+    EXPECT_FALSE(w.NoChartNotice->isVisible());
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
 }
 

@@ -20,8 +20,8 @@ TEST(CommandLine, AcceptedLines)
         {{"--", "--odd.fmat"}, TRunMode::Window, "--odd.fmat", "", 256},
         {{"--export", "out", "a.fmat"}, TRunMode::Export, "a.fmat", "out", 256},
         {{"a.fmat", "--export=out", "--size", "100"}, TRunMode::Export, "a.fmat", "out", 100},
-        {{"--export", "out", "--size=5", "a.fmat"}, TRunMode::Export, "a.fmat", "out", 64},
-        {{"--export", "out", "--size", "99999", "a.fmat"}, TRunMode::Export, "a.fmat", "out", 1024},
+        {{"--export", "out", "--size=64", "a.fmat"}, TRunMode::Export, "a.fmat", "out", 64},
+        {{"--export", "out", "--size", "1024", "a.fmat"}, TRunMode::Export, "a.fmat", "out", 1024},
         {{"--check-update"}, TRunMode::CheckUpdate, "", "", 256},
         {{"--help"}, TRunMode::Help, "", "", 256},
         {{"--version"}, TRunMode::Version, "", "", 256},
@@ -120,6 +120,19 @@ TEST(CommandLine, UsageErrors)
     for (const QStringList& args : rows) {
         SCOPED_TRACE(args.join(' ').toStdString());
         EXPECT_THROW(ParseCommandLine(args), TUsageError);
+    }
+}
+
+TEST(CommandLine, SizeOutsideTheSlidersRangeIsRefused)
+{
+    for (const char* size : {"63", "1025", "10", "5000", "-256"}) {
+        SCOPED_TRACE(size);
+        try {
+            ParseCommandLine({"--export", "out", "--size", size, "a.fmat"});
+            ADD_FAILURE() << "accepted";
+        } catch (const TUsageError& e) {
+            EXPECT_STREQ(e.what(), "--size must be between 64 and 1024");
+        }
     }
 }
 

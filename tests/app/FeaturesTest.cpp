@@ -2,17 +2,22 @@
 #include "app/ChartGrid.h"
 #include "app/Legend.h"
 #include "app/Switch.h"
+#include "app/WarningBar.h"
 #include "chart/HxChart.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <tuple>
 
@@ -108,7 +113,7 @@ TEST_F(FeaturesTest, SizeBarBeforeAnyFileMakesFourEmptyCharts)
     EXPECT_EQ(w.Grid->size(), QSize(220, 220));
 }
 
-TEST_F(FeaturesTest, CommandLineFileIsShownAndAMissingOneEndsStartUp)
+TEST_F(FeaturesTest, CommandLineFileIsShownAndABadOneLeavesTheWindowEmpty)
 {
     const QString file = WriteMatrix("study.fmat", TwoUsers);
     TFeatures w(file);
@@ -117,12 +122,59 @@ TEST_F(FeaturesTest, CommandLineFileIsShownAndAMissingOneEndsStartUp)
     EXPECT_EQ(w.windowTitle(), "study.fmat – QuiloViewer");
     EXPECT_EQ(w.CurrentUser(), "Lab1");
 
-    try {
-        TFeatures missing(Path("nowhere.fmat"));
-        ADD_FAILURE() << "a missing file must end start-up";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("nowhere.fmat")) << e.what();
+    QFile text(Path("notes.fmat"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("investigator\tsubject\n");
+    text.close();
+    const std::vector<std::pair<QString, QString>> bad = {
+        {Path("nowhere.fmat"),
+            QString("Cannot open file \"%1\". No such file or directory").arg(Path("nowhere.fmat"))},
+        {text.fileName(), text.fileName() + ": Stream Read Error: this is not a feature matrix file"},
+    };
+    for (const auto& [path, message] : bad) {
+        Dialogs.Messages.clear();
+        TFeatures empty(path);
+        EXPECT_EQ(empty.Matrix(), nullptr);
+        EXPECT_EQ(empty.Grid->Rows(), 2); // the placeholder grid
+        // The message waits for the event loop, so that it shows over the window.
+        EXPECT_TRUE(Dialogs.Messages.isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Dialogs.Messages, QStringList {message});
+        Open(empty, Dialogs, file);
+        EXPECT_NE(empty.Matrix(), nullptr);
     }
+}
+
+// A file cut inside its last point opens, with a warning bar that names it; the next file that
+// opens whole takes the bar away, and its button closes it.
+TEST_F(FeaturesTest, FileCutInsideItsLastPointOpensUnderAWarning)
+{
+    const QString whole = WriteMatrix("whole.fmat", TwoUsers);
+    QFile full(whole);
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    QFile cut(Path("study.fmat"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(full.readAll().chopped(3));
+    cut.close();
+
+    TFeatures w;
+    w.show();
+    EXPECT_FALSE(w.WarningBar->isVisible());
+    Open(w, Dialogs, cut.fileName());
+    ASSERT_NE(w.Matrix(), nullptr);
+    ASSERT_TRUE(w.WarningBar->isVisible());
+    EXPECT_EQ(w.WarningBar->Text(), "study.fmat ends inside its last point: that value is incomplete");
+    // The bar sits between the tool bar and the grid and takes room from the grid.
+    EXPECT_EQ(w.WarningBar->geometry().top(), w.Panel1->geometry().bottom() + 1);
+    EXPECT_EQ(w.ScrollBox->geometry().top(), w.WarningBar->geometry().bottom() + 1);
+
+    Open(w, Dialogs, whole);
+    EXPECT_FALSE(w.WarningBar->isVisible());
+    Open(w, Dialogs, cut.fileName());
+    ASSERT_TRUE(w.WarningBar->isVisible());
+    QTest::mouseClick(w.WarningBar->CloseButton, Qt::LeftButton);
+    EXPECT_FALSE(w.WarningBar->isVisible());
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
 }
 
 TEST_F(FeaturesTest, DamagedFileKeepsTheShownMatrix)
@@ -142,7 +194,9 @@ TEST_F(FeaturesTest, DamagedFileKeepsTheShownMatrix)
 
     Dialogs.OpenFileAnswers.push_back(damaged.fileName());
     w.OpenBtn->click();
-    EXPECT_EQ(Dialogs.Messages, QStringList {"Stream Read Error"});
+    EXPECT_EQ(Dialogs.Messages,
+        QStringList {damaged.fileName()
+            + ": Stream Read Error: the file ends early: it may be incomplete or damaged"});
     EXPECT_EQ(w.Matrix(), shown);
     EXPECT_EQ(*w.Subs(), subs);
     EXPECT_EQ(w.GetChart(0, 0), chart);

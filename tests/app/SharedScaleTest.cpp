@@ -4,6 +4,7 @@
 #include "app/Legend.h"
 #include "app/Switch.h"
 #include "chart/HxChart.h"
+#include "tests/chart/AutoRange.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -49,42 +50,43 @@ TEST_F(SharedScaleTest, RowsShareTheUnionOfTheirShownCharts)
     EXPECT_EQ(w.SameScaleBox->text(), "Same scale per row");
     EXPECT_FALSE(w.SameScaleBox->isChecked());
     using Range = std::pair<float, float>;
-    EXPECT_EQ(Shown(w.GetChart(0, 0)), Range(0.5f, 2));
-    EXPECT_EQ(Shown(w.GetChart(0, 1)), Range(10, 20));
+    EXPECT_EQ(Shown(w.GetChart(0, 0)), AutoRange(0.5f, 2));
+    EXPECT_EQ(Shown(w.GetChart(0, 1)), AutoRange(10, 20));
 
     w.SameScaleBox->setChecked(true);
-    EXPECT_EQ(Shown(w.GetChart(0, 0)), Range(0.5f, 20));
-    EXPECT_EQ(Shown(w.GetChart(0, 1)), Range(0.5f, 20));
-    EXPECT_EQ(Shown(w.GetChart(1, 0)), Range(100, 400));
-    EXPECT_EQ(Shown(w.GetChart(1, 1)), Range(100, 400));
+    EXPECT_EQ(Shown(w.GetChart(0, 0)), AutoRange(0.5f, 20));
+    EXPECT_EQ(Shown(w.GetChart(0, 1)), AutoRange(0.5f, 20));
+    EXPECT_EQ(Shown(w.GetChart(1, 0)), AutoRange(100, 400));
+    EXPECT_EQ(Shown(w.GetChart(1, 1)), AutoRange(100, 400));
 
     // Only shown series count: without copy rep2, IL6 spans 0.5 .. 10 and TNF 100 .. 300.
     w.Legend->SetRowChecked(1, false);
-    EXPECT_EQ(Shown(w.GetChart(0, 1)), Range(0.5f, 10));
-    EXPECT_EQ(Shown(w.GetChart(1, 0)), Range(100, 300));
+    EXPECT_EQ(Shown(w.GetChart(0, 1)), AutoRange(0.5f, 10));
+    EXPECT_EQ(Shown(w.GetChart(1, 0)), AutoRange(100, 300));
     w.Legend->SetRowChecked(1, true);
 
     // Only shown subjects count; a chart the filter hides (the export still writes it) keeps its
     // own data in view.
     w.SubjectFilter->setText("S1");
-    EXPECT_EQ(Shown(w.GetChart(0, 0)), Range(0.5f, 2));
-    EXPECT_EQ(Shown(w.GetChart(0, 1)), Range(0.5f, 20));
+    EXPECT_EQ(Shown(w.GetChart(0, 0)), AutoRange(0.5f, 2));
+    EXPECT_EQ(Shown(w.GetChart(0, 1)), AutoRange(0.5f, 20));
 
-    // On the log scale the union is taken of the logarithms, error bars included.
+    // On the log scale the union is taken of the logarithms, error bars included: 1 +- 0.5 reaches
+    // down to log10(0.5).
     w.SubjectFilter->clear();
     w.LogSwitch->setChecked(true);
-    const auto low = static_cast<float>(0 - std::log10(1.5));
+    const auto low = static_cast<float>(std::log10(0.5));
     const auto high = static_cast<float>(std::log10(20.0));
     for (int col : {0, 1}) {
         const Range r = Shown(w.GetChart(0, col));
-        EXPECT_FLOAT_EQ(r.first, low);
-        EXPECT_FLOAT_EQ(r.second, high);
+        EXPECT_FLOAT_EQ(r.first, AutoRange(low, high).first);
+        EXPECT_FLOAT_EQ(r.second, AutoRange(low, high).second);
     }
 
     w.SameScaleBox->setChecked(false);
     const Range own = Shown(w.GetChart(0, 1));
-    EXPECT_FLOAT_EQ(own.first, 1);
-    EXPECT_FLOAT_EQ(own.second, high);
+    EXPECT_FLOAT_EQ(own.first, AutoRange(1, high).first);
+    EXPECT_FLOAT_EQ(own.second, AutoRange(1, high).second);
 }
 
 TEST_F(SharedScaleTest, ZoomWorksAndResetReturnsToTheSharedRange)
@@ -100,7 +102,7 @@ TEST_F(SharedScaleTest, ZoomWorksAndResetReturnsToTheSharedRange)
     QAction* reset = MenuAction(chart, "Reset zoom");
     ASSERT_NE(reset, nullptr);
     reset->trigger();
-    EXPECT_EQ(Shown(chart), std::make_pair(0.5f, 20.0f));
+    EXPECT_EQ(Shown(chart), AutoRange(0.5f, 20));
 }
 
 // The image of the chart of a subject and analyte in an export folder.

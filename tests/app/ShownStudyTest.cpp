@@ -79,8 +79,10 @@ TEST_F(ShownStudyTest, ChoicesAndNamesFollowTheCalls)
     EXPECT_TRUE(study.CopyShown(0)) << "another investigator starts with every copy shown";
 
     // Names the study does not hold raise the system's messages and change nothing.
-    EXPECT_EQ(ErrorOf([&] { study.ChooseUser("lab1"); }), "Unknown User");
-    EXPECT_EQ(ErrorOf([&] { study.ChooseMode("Nope"); }), "Unknown Data Type");
+    EXPECT_EQ(
+        ErrorOf([&] { study.ChooseUser("lab1"); }), "Unknown User \"lab1\" (the study has: Lab1, Lab2)");
+    EXPECT_EQ(
+        ErrorOf([&] { study.ChooseMode("Nope"); }), "Unknown Data Type \"Nope\" (the study has: MFI, Conc)");
     EXPECT_EQ(study.User(), "Lab2");
     EXPECT_EQ(study.Mode(), "Conc");
     EXPECT_TRUE(Dialogs.Messages.isEmpty());

@@ -3,6 +3,7 @@
 #include "chart/axes/HxVertAxes.h"
 #include "chart/series/HxErrorSeries.h"
 #include "chart/series/HxLineSeries.h"
+#include "tests/chart/AutoRange.h"
 
 #include <gtest/gtest.h>
 
@@ -149,12 +150,12 @@ TEST(ChartCoreTest, AutomaticScalingFollowsSeriesAndTools)
     auto* s = new THxLineSeries(&chart);
     for (float x : {1.0f, 2.0f, 3.0f})
         s->AddXY(x, 5);
+    // A flat series is widened by 1 each way; a range with width keeps 4 % free at each end.
     chart.SetYAutoScale(true);
     EXPECT_EQ(chart.MinY, 4);
     EXPECT_EQ(chart.MaxY, 6);
     chart.SetXAutoScale(true);
-    EXPECT_EQ(chart.MinX, 1);
-    EXPECT_EQ(chart.MaxX, 3);
+    EXPECT_EQ(std::pair(chart.MinX, chart.MaxX), AutoRange(1, 3));
 
     // Tools count only with HasX/HasY and AutoScale.
     auto* tool = new TBoxTool(&chart, -4, 8, 0, 9);
@@ -173,8 +174,7 @@ TEST(ChartCoreTest, AutomaticScalingFollowsSeriesAndTools)
     chart.MaxY = 1;
     chart.SetXAutoScale(false);
     chart.SetYAutoScale(false);
-    EXPECT_EQ(chart.MinX, -4);
-    EXPECT_EQ(chart.MaxX, 8);
+    EXPECT_EQ(std::pair(chart.MinX, chart.MaxX), AutoRange(-4, 8));
     EXPECT_EQ(chart.MinY, 7);
     EXPECT_EQ(chart.MaxY, 1);
     EXPECT_FALSE(chart.XAutoScale());

@@ -6,6 +6,8 @@
 #include "chart/series/HxErrorSeries.h"
 #include "chart/series/HxPointSeries.h"
 #include "platform/Round.h"
+#include "tests/PixelExtent.h"
+#include "tests/chart/AutoRange.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -90,8 +92,7 @@ TEST_F(ChartPaintTest, ErrorBarsReachTheMappedRows)
         s->AddLYE(label, y, e, true);
     }
     chart.Draw();
-    EXPECT_EQ(chart.MinY, 3);
-    EXPECT_EQ(chart.MaxY, 24);
+    EXPECT_EQ(std::pair(chart.MinY, chart.MaxY), AutoRange(3, 24));
     const QImage& img = chart.Buffer->Image();
     struct Case
     {
@@ -311,8 +312,10 @@ TEST_F(ChartPaintTest, ValuesThatAreNotFiniteAreLeftOutOfTheScale)
         for (std::size_t i = 0; i < k.y.size(); ++i)
             s->AddLYE(QString::number(i), k.y[i], 1, false);
         c.Draw();
-        EXPECT_EQ(c.MinY, k.minY) << k.y[1];
-        EXPECT_EQ(c.MaxY, k.maxY) << k.y[1];
+        // Without a finite value the range is the empty one widened, else the data's with margins.
+        const bool none = std::none_of(k.y.begin(), k.y.end(), [](float v) { return std::isfinite(v); });
+        const auto range = none ? std::pair(k.minY, k.maxY) : AutoRange(k.minY, k.maxY);
+        EXPECT_EQ(std::pair(c.MinY, c.MaxY), range) << k.y[1];
         EXPECT_FALSE(c.YAxes->labels.empty());
     }
 
@@ -325,10 +328,8 @@ TEST_F(ChartPaintTest, ValuesThatAreNotFiniteAreLeftOutOfTheScale)
     s->AddXY(10, 10, TAlphaColors::Red);
     s->AddXY(4, 7, Blue);
     chart.Draw();
-    EXPECT_EQ(chart.MinX, 0);
-    EXPECT_EQ(chart.MaxX, 10);
-    EXPECT_EQ(chart.MinY, 0);
-    EXPECT_EQ(chart.MaxY, 10);
+    EXPECT_EQ(std::pair(chart.MinX, chart.MaxX), AutoRange(0, 10));
+    EXPECT_EQ(std::pair(chart.MinY, chart.MaxY), AutoRange(0, 10));
     const TExtent e = ExtentOf(chart.Buffer->Image(), Blue);
     EXPECT_EQ(e.Left, RoundToInt(chart.XValueToScreen(4)) - 3);
     EXPECT_NEAR(e.Top, chart.YValueToScreen(7) - 3, 0.51);
@@ -516,4 +517,99 @@ TEST_F(ChartPaintTest, StretchedClipboardCopyEnlargesTheScreenPanel)
         EXPECT_NEAR(e.Bottom - e.Top, k.side, 1) << k.stretch;
         EXPECT_EQ(chart.Buffer->Width(), 300);
     }
+}
+
+// The viewer's charts from the smallest size up: every marker and whisker lies whole inside the
+// panel, the first and last categories stand half a step inside it, and the highest cap keeps
+// off the top edge.
+TEST(ChartMarginTest, MarkersAndCapsStayWholeInsideThePanel)
+{
+    for (const int size : {64, 128, 256, 512}) {
+        for (const int categories : {1, 3, 8}) {
+            SCOPED_TRACE(testing::Message() << size << " px, " << categories << " categories");
+            THxChart chart;
+            chart.SetSize(size, size);
+            chart.SetBackColor(White);
+            chart.SetTitle("S1");
+            auto* s = new THxErrorSeries(&chart);
+            s->PointSize = 6;
+            s->SetColor(Blue);
+            for (int i = 0; i < categories; ++i)
+                s->AddLYE(
+                    QString("Day %1").arg(i), static_cast<float>(10 * i), static_cast<float>(1 + i), false);
+            chart.Draw();
+            const TBitmap& panel = *chart.SerBitmap;
+            const TRect e = ExtentWhere(panel, [](TAlphaColor c) { return c == Blue; });
+            EXPECT_GT(e.Left, 0);
+            EXPECT_GT(e.Top, 0);
+            EXPECT_LT(e.Right, panel.Width());
+            EXPECT_LT(e.Bottom, panel.Height());
+            // Half a category step, or more where the panel is too narrow for that.
+            EXPECT_LE(chart.MinX, -0.5f);
+            EXPECT_GE(chart.MaxX, categories - 0.5f);
+            if (size >= 256) {
+                EXPECT_FLOAT_EQ(chart.MinX, -0.5f);
+                EXPECT_FLOAT_EQ(chart.MaxX, categories - 0.5f);
+            }
+        }
+    }
+}
+
+// On the log scale the autoscaled range leaves 4 % of the data range free at each end, as on the
+// linear one, and a bar without a lower end runs to the bottom edge without a whisker there.
+TEST_F(ChartPaintTest, OpenBarsRunToTheBottomWithoutAWhisker)
+{
+    chart.YAxes->SetLog(true);
+    auto* s = new THxErrorSeries(&chart);
+    s->PointSize = 6;
+    s->SetColor(Blue);
+    const float inf = std::numeric_limits<float>::infinity();
+    s->AddLYE("a", 1, 0.5f, 0.5f, false);
+    s->AddLYE("b", 2, inf, 0.5f, false);
+    chart.Draw();
+    EXPECT_FLOAT_EQ(chart.MinY, 0.5f - 0.08f);
+    EXPECT_FLOAT_EQ(chart.MaxY, 2.5f + 0.08f);
+    const TBitmap& panel = *chart.SerBitmap;
+    const int x = RoundToInt(chart.XValueToBitmap(1));
+    const int bottom = panel.Height() - 1;
+    EXPECT_EQ(panel.Pixel(x, bottom), Blue);
+    // Only the bar itself in the bottom rows: no whisker.
+    for (int y = bottom - 2; y <= bottom; ++y) {
+        EXPECT_NE(panel.Pixel(x - 3, y), Blue) << y;
+        EXPECT_NE(panel.Pixel(x + 3, y), Blue) << y;
+    }
+    // The closed bar still has both whiskers.
+    const int x0 = RoundToInt(chart.XValueToBitmap(0));
+    const int low = RoundToInt(chart.YValueToBitmap(0.5));
+    const TExtent whisker = ExtentOf(panel.Image(), Blue, QRect(x0 - 6, low - 1, 3, 3));
+    EXPECT_GE(whisker.Right, 0);
+}
+
+// A broken line stops at the point before the break and starts again at the point after it.
+TEST_F(ChartPaintTest, ABrokenLineLeavesAGap)
+{
+    auto* s = new THxErrorSeries(&chart);
+    s->PointSize = 2;
+    s->SetColor(Blue);
+    s->AddLYE("a", 1, 0, false);
+    s->AddLYE("b", 1, 0, false);
+    s->BreakLine();
+    s->AddLYE("c", 1, 0, false);
+    s->AddLYE("d", 1, 0, false);
+    chart.Draw();
+    EXPECT_TRUE(s->JoinsPrevious(1));
+    EXPECT_FALSE(s->JoinsPrevious(2));
+    EXPECT_TRUE(s->JoinsPrevious(3));
+    const TBitmap& panel = *chart.SerBitmap;
+    const int y = RoundToInt(chart.YValueToBitmap(1));
+    const auto mid = [&](double a, double b) { return RoundToInt(chart.XValueToBitmap((a + b) / 2)); };
+    EXPECT_EQ(panel.Pixel(mid(0, 1), y), Blue);
+    EXPECT_NE(panel.Pixel(mid(1, 2), y), Blue);
+    EXPECT_EQ(panel.Pixel(mid(2, 3), y), Blue);
+    // A new start after the points are cleared joins again.
+    s->Clear();
+    s->AddLYE("a", 1, 0, false);
+    s->AddLYE("b", 1, 0, false);
+    s->AddLYE("c", 1, 0, false);
+    EXPECT_TRUE(s->JoinsPrevious(2));
 }

@@ -2,6 +2,7 @@
 #include "chart/series/HxAreaSeries.h"
 #include "chart/series/HxLineSeries.h"
 #include "platform/Round.h"
+#include "tests/chart/AutoRange.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@ TEST(ChartPlotTest, QuickPlotAndPlotFillAndScale)
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->GetXValue(2), 2);
     EXPECT_EQ(area->GetColors(1), TAlphaColors::Red);
-    EXPECT_EQ(chart.ValueRect(), (TRectF {0, -1, 2, 4}));
+    EXPECT_EQ(std::pair(chart.MinX, chart.MaxX), AutoRange(0, 2));
+    EXPECT_EQ(std::pair(chart.MinY, chart.MaxY), AutoRange(-1, 4));
 
     // QuickPlot replaces, Plot adds.
     chart.QuickPlot(std::vector<TSingleVector> {{1, 2}, {5, 6, 7}});
@@ -24,7 +26,8 @@ TEST(ChartPlotTest, QuickPlotAndPlotFillAndScale)
     const std::vector<double> xs = {10, 20}, ys = {-5, 5};
     chart.Plot(std::span<const double>(xs), std::span<const double>(ys), TAlphaColors::Blue);
     EXPECT_EQ(chart.Series.Count(), 3);
-    EXPECT_EQ(chart.ValueRect(), (TRectF {0, -5, 20, 7}));
+    EXPECT_EQ(std::pair(chart.MinX, chart.MaxX), AutoRange(0, 20));
+    EXPECT_EQ(std::pair(chart.MinY, chart.MaxY), AutoRange(-5, 7));
     EXPECT_THROW(
         chart.Plot(std::span<const double>(xs), std::span<const double>(ys.data(), 1), 0), std::out_of_range);
 
@@ -34,8 +37,7 @@ TEST(ChartPlotTest, QuickPlotAndPlotFillAndScale)
     EXPECT_EQ(chart.MaxY, 10);
     EXPECT_FALSE(chart.YAutoScale());
     chart.QuickPlot(std::span<const double>(v), 2, 2);
-    EXPECT_EQ(chart.MinY, -5);
-    EXPECT_EQ(chart.MaxY, 7);
+    EXPECT_EQ(std::pair(chart.MinY, chart.MaxY), AutoRange(-5, 7));
     EXPECT_FALSE(chart.YAxes == nullptr);
 }
 

@@ -241,12 +241,12 @@ TEST(TicksTest, LogTicks)
     EXPECT_FLOAT_EQ(a[1].linvalue, 2);
     EXPECT_FLOAT_EQ(a.back().linvalue, 100);
 
-    // No decade inside: the first and last ticks carry the numbers 3 and 7.
+    // No decade inside and only one of 1, 2 or 5: plain steps, 3 to 7.
     const THxLabelList b = LogTicks(0.35f, 0.9f, 5, Power);
     ASSERT_EQ(b.size(), 5u);
     EXPECT_EQ(b.front().value, LogSubDecades[1]);
     EXPECT_EQ(b.back().value, LogSubDecades[5]);
-    EXPECT_EQ(Shown(b).size(), 2u);
+    EXPECT_EQ(Shown(b).size(), 5u);
     EXPECT_EQ(FormatPlainNumber(ToDecimalForm(b.front().linvalue, 3), 3), "3.00");
     EXPECT_EQ(FormatPlainNumber(ToDecimalForm(b.back().linvalue, 3), 3), "7.00");
 
@@ -259,6 +259,46 @@ TEST(TicksTest, LogTicks)
 
     // Exponents beyond a single's range do not make the walk endless.
     EXPECT_LT(LogTicks(-1e30f, 1e30f, 3, Power).size(), 1000u);
+}
+
+// What a log axis labels, by the numbers it shows: at least two different ones whatever the
+// range, as many as the room allows.
+TEST(TicksTest, LogAxesAlwaysLabelTwoNumbers)
+{
+    struct TCase
+    {
+        double lo, hi; // displayed numbers
+        int maxText;
+        std::vector<double> shown;
+    };
+    const std::vector<TCase> cases = {
+        {102000, 108600, 2, {102000, 104000, 106000, 108000}},
+        {102000, 108600, 1, {102000, 104000, 106000, 108000}},
+        {3, 11, 2, {5, 10}},
+        {3, 11, 5, {5, 10}},
+        {3, 110, 2, {10, 100}},
+        {3, 110, 8, {5, 10, 20, 50, 100}},
+        {1.5, 25, 2, {2, 20}},
+        {30, 45, 3, {30, 40}},
+        {30, 45, 4, {30, 35, 40, 45}},
+        {0.0102, 0.0108, 2, {0.0102, 0.0104, 0.0106, 0.0108}},
+        {1, 1e6, 2, {1, 1e4}},
+        {1, 1e6, 8, {1, 10, 100, 1e3, 1e4, 1e5, 1e6}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " maxText " << c.maxText);
+        const THxLabelList labels = LogTicks(
+            static_cast<float>(std::log10(c.lo)), static_cast<float>(std::log10(c.hi)), c.maxText, Power);
+        std::vector<double> shown;
+        for (const THxLabel& l : labels)
+            if (l.ShowText)
+                shown.push_back(l.linvalue);
+        ASSERT_EQ(shown.size(), c.shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_NEAR(shown[i], c.shown[i], c.shown[i] * 1e-5);
+        const int digits = DistinctDigits(labels, 3, [](const THxLabel& l) { return Power(l.value); });
+        EXPECT_LE(digits, 4);
+    }
 }
 
 TEST(TicksTest, AxesMakeTicksFromTheChart)
@@ -277,9 +317,10 @@ TEST(TicksTest, AxesMakeTicksFromTheChart)
     TCanvas& canvas = chart.Buffer->Canvas();
     const float m = 3 * canvas.TextHeight("0");
     chart.SetPanelRect({40, 0, 295, 4 * m});
+    chart.YAxes->SetLog(true);
     chart.MinY = 0;
     chart.MaxY = 6;
-    chart.YAxes->SetLog(true);
+    chart.SetYAutoScale(false);
     chart.YAxes->CreateLabels();
     EXPECT_TRUE(chart.YAxes->labels.Log);
     EXPECT_EQ(Shown(chart.YAxes->labels), (std::vector<float> {0, 4}));

@@ -99,30 +99,32 @@ TEST_F(FmatCli, MeansListWhatTheChartsDraw)
     const QString File = TrickyStudy();
     TProcessResult Result = Run({"means", File});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
-    // The point with a Count of 0 is left out; a Count of -1 is drawn, and so is its "mean", as
-    // the window draws them.
+    // The point with a Count of 0 is left out; a Count of -1 is drawn as the window draws it, but
+    // no mean is taken over it. low and high are the ends of the error bar.
     EXPECT_EQ(Result.Out,
-        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\n"
-        "Lee\\tKim\tS2\tMFI\tIL6\tBaseline\trep\\\\1\t-0\t2.5\t-1\n"
-        "Lee\\tKim\tS2\tMFI\tIL6\tBaseline\tMean\t0\t-6.25\t-1\n"
-        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\trep\\\\1\t0.1\t1e-45\t3\n"
-        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\tMean\t0.1\t0\t3\n"
-        "Ng\tS1\tMFI\tTNF\tDay 3\t1\t12\t1\t40\n"
-        "Ng\tS1\tMFI\tTNF\tDay 3\tMean\t12\t1\t40\n");
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\tlow\thigh\n"
+        "Lee\\tKim\tS2\tMFI\tIL6\tBaseline\trep\\\\1\t-0\t2.5\t-1\t-2.5\t2.5\n"
+        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\trep\\\\1\t0.1\t1e-45\t3\t0.1\t0.1\n"
+        "Lee\\tKim\tS10\tMFI\tIL6\tDay 1\tMean\t0.1\t0\t3\t0.1\t0.1\n"
+        "Ng\tS1\tMFI\tTNF\tDay 3\t1\t12\t1\t40\t11\t13\n"
+        "Ng\tS1\tMFI\tTNF\tDay 3\tMean\t12\t1\t40\t11\t13\n");
 
+    // On the log scale the value of 0 at Baseline is left out.
     Result
         = Run({"means", File, "--log", "--format=csv", "--investigator", "Lee\tKim", "--data-type", "MFI"});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
-    EXPECT_TRUE(Result.Out.startsWith("investigator,subject,data_type,analyte,time,copy,y,sigma,count\n"
-                                      "\"Lee\tKim\",S2,MFI,IL6,Baseline,rep\\1,1,0.1,-1\n"))
+    EXPECT_TRUE(
+        Result.Out.startsWith("investigator,subject,data_type,analyte,time,copy,y,sigma,count,low,high\n"
+                              "\"Lee\tKim\",S10,MFI,IL6,Day 1,rep\\1,-1,"))
         << Result.Out.constData();
-    EXPECT_EQ(Result.Out.count('\n'), 5);
+    EXPECT_EQ(Result.Out.count('\n'), 3);
 
     // The demo study: every copy and the mean of every investigator and data type.
     Result = Run({"means", Demo, "--investigator", "Alvarez", "--data-type", "MFI"});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
     EXPECT_TRUE(Result.Out.startsWith(
-        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\nAlvarez\tS1\tMFI\tIL6\t"))
+        "investigator\tsubject\tdata_"
+        "type\tanalyte\ttime\tcopy\ty\tsigma\tcount\tlow\thigh\nAlvarez\tS1\tMFI\tIL6\t"))
         << Result.Out.constData();
     EXPECT_TRUE(Result.Out.contains("\tMean\t"));
 
@@ -193,6 +195,7 @@ TEST_F(FmatCli, FileErrors)
 {
     WriteFile(PathOf("empty.fmat"), "");
     WriteFile(PathOf("damaged.fmat"), ReadFile(Demo).left(20));
+    WriteFile(PathOf("text.fmat"), "investigator\tsubject\n");
     const QByteArray Duplicated
         = QByteArray::fromHex("01000000 02000000 01000000 5500 00000000 01000000 5500 00000000");
     WriteFile(PathOf("twice.fmat"), Duplicated);
@@ -207,11 +210,22 @@ TEST_F(FmatCli, FileErrors)
                 .arg(PathOf("none.fmat"))},
         {{"dump", Folder.path()},
             QString("fmat: %1: Cannot open file \"%1\". file to open is a directory\n").arg(Folder.path())},
-        {{"info", PathOf("empty.fmat")}, QString("fmat: %1: Stream Read Error\n").arg(PathOf("empty.fmat"))},
+        {{"info", PathOf("empty.fmat")},
+            QString("fmat: %1: Stream Read Error: this is not a feature matrix file\n")
+                .arg(PathOf("empty.fmat"))},
+        {{"dump", PathOf("text.fmat")},
+            QString("fmat: %1: Stream Read Error: this is not a feature matrix file\n")
+                .arg(PathOf("text.fmat"))},
         {{"dump", PathOf("damaged.fmat")},
-            QString("fmat: %1: Stream Read Error\n").arg(PathOf("damaged.fmat"))},
+            QString("fmat: %1: Stream Read Error: the file ends early: it may be incomplete or damaged\n")
+                .arg(PathOf("damaged.fmat"))},
+        {{"info", PathOf("damaged.fmat")},
+            QString("fmat: %1: Stream Read Error: the file ends early: it may be incomplete or damaged\n")
+                .arg(PathOf("damaged.fmat"))},
         {{"info", PathOf("twice.fmat")},
-            QString("fmat: %1: Duplicates not allowed\n").arg(PathOf("twice.fmat"))},
+            QString("fmat: %1: Duplicates not allowed: the file is damaged: it holds the same name twice in "
+                    "one list\n")
+                .arg(PathOf("twice.fmat"))},
         {{"info", Demo, "--investigator", "Nobody"}, QString("fmat: %1: Item not found\n").arg(Demo)},
     };
     for (const TCase& Case : Cases) {
@@ -220,6 +234,31 @@ TEST_F(FmatCli, FileErrors)
         EXPECT_EQ(Result.Err.toStdString(), Case.Message.toStdString());
         EXPECT_TRUE(Result.Out.isEmpty());
     }
+}
+
+// A file cut inside its last point loads with that point's missing bytes as zero: info warns and
+// succeeds, dump prints the points as read, without a mark.
+TEST_F(FmatCli, CutInsideTheLastPoint)
+{
+    const QByteArray Full = ReadFile(Demo);
+    const QString Cut = PathOf("cut.fmat");
+    WriteFile(Cut, Full.left(Full.size() - 5));
+    const TProcessResult Info = Run({"info", Cut});
+    EXPECT_EQ(Info.ExitCode, 0);
+    EXPECT_EQ(Info.Err.toStdString(),
+        QString("fmat: warning: %1 ends inside its last point: that value is incomplete\n")
+            .arg(Cut)
+            .toStdString());
+    EXPECT_EQ(Info.Out, Run({"info", Demo}).Out);
+
+    const TProcessResult Dump = Run({"dump", Cut});
+    EXPECT_EQ(Dump.ExitCode, 0);
+    EXPECT_TRUE(Dump.Err.isEmpty()) << Dump.Err.constData();
+    const QList<QByteArray> Lines = Dump.Out.trimmed().split('\n');
+    const QList<QByteArray> FullLines = Run({"dump", Demo}).Out.trimmed().split('\n');
+    ASSERT_EQ(Lines.size(), FullLines.size());
+    EXPECT_EQ(Lines.mid(0, Lines.size() - 1), FullLines.mid(0, FullLines.size() - 1));
+    EXPECT_TRUE(Lines.last().endsWith("\t0")) << Lines.last().constData(); // Count read as zero
 }
 
 // Root reads every file whatever its mode, so the case only means something for other users.

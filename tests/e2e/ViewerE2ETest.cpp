@@ -105,6 +105,19 @@ TEST(ViewerE2E, ExportSelections)
 TEST(ViewerE2E, ExitCodesAndMessages)
 {
     QTemporaryDir out;
+    const QString cut = out.filePath("cut.fmat");
+    const QString foreign = out.filePath("text.fmat");
+    const QString lastCut = out.filePath("last.fmat");
+    QFile demo(Demo);
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QByteArray whole = demo.readAll();
+    const std::vector<std::pair<QString, QByteArray>> files
+        = {{cut, whole.left(20)}, {foreign, "a,b\n"}, {lastCut, whole.chopped(3)}};
+    for (const auto& [path, bytes] : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
     struct Row
     {
         QStringList args;
@@ -119,7 +132,23 @@ TEST(ViewerE2E, ExitCodesAndMessages)
         {{"--export", out.filePath("a")}, 2, "err", "Try 'quiloviewer --help'"},
         {{"--bogus"}, 2, "err", "unknown option --bogus"},
         {{"--export", out.filePath("b"), out.filePath("missing.fmat")}, 1, "err", "missing.fmat"},
-        {{"--export", out.filePath("c"), "--investigator", "Nobody", Demo}, 1, "err", "Unknown User"},
+        {{"--export", out.filePath("c"), "--investigator", "Nobody", Demo}, 1, "err",
+            "Unknown User \"Nobody\" (the study has: Alvarez, Brandt, Chen)"},
+        {{"--export", out.filePath("c"), "--data-type", "mfi", Demo}, 1, "err",
+            "Unknown Data Type \"mfi\" (the study has: MFI, Concentration)"},
+        {{"--export", out.filePath("c"), "--hide-copy", "4", Demo}, 1, "err",
+            "Unknown Copy \"4\" (the study has: 1, 2, 3)"},
+        {{"--export", out.filePath("c"), "--size", "5000", Demo}, 2, "err",
+            "--size must be between 64 and 1024"},
+        {{"--report", out.filePath("c.pdf"), "--size=10", Demo}, 2, "err",
+            "--size must be between 64 and 1024"},
+        {{"--export", out.filePath("c"), cut}, 1, "err",
+            cut + ": Stream Read Error: the file ends early: it may be incomplete or damaged"},
+        {{"--report", out.filePath("c.pdf"), foreign}, 1, "err",
+            foreign + ": Stream Read Error: this is not a feature matrix file"},
+        // A study that opens although its last value is cut short is written, with a warning.
+        {{"--export", out.filePath("d"), "--size", "64", lastCut}, 0, "err",
+            "quiloviewer: warning: " + lastCut + " ends inside its last point: that value is incomplete"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.join(' ').toStdString());
@@ -131,6 +160,7 @@ TEST(ViewerE2E, ExitCodesAndMessages)
     EXPECT_FALSE(QDir(out.filePath("a")).exists());
     EXPECT_FALSE(QDir(out.filePath("b")).exists());
     EXPECT_FALSE(QDir(out.filePath("c")).exists());
+    EXPECT_FALSE(QFile::exists(out.filePath("c.pdf")));
 }
 
 // A study whose investigators are "Lab1" and the empty name; each is exported on its own, and a

@@ -3,6 +3,7 @@
 #include "tests/matrix/QtPrinters.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -128,7 +129,11 @@ TEST(FeatureMatrix, AveragePointIsReadingWeighted)
         {"U", "S", "M", "A", "R2", "T", {4, 3, 3}},
         {"U", "S", "M", "A", "Big1", "T", {1, 1, 2147483647}},
         {"U", "S", "M", "A", "Big2", "T", {3, 1, 2147483647}},
+        {"U", "S", "M", "A", "NaN", "T", {std::numeric_limits<float>::quiet_NaN(), 1, 5}},
+        {"U", "S", "M", "A", "Inf", "T", {1, std::numeric_limits<float>::infinity(), 2}},
+        {"U", "S", "M", "A", "Unread", "T", {100, 100, 0}},
     });
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
     struct TCase
     {
         QStringList Reps;
@@ -143,11 +148,21 @@ TEST(FeatureMatrix, AveragePointIsReadingWeighted)
         {{"missing", "other"}, 0, 0, 0},
         // The reading counts add up past 32 bits: the mean stays a mean.
         {{"Big1", "Big2"}, 2, 1, 2147483647},
+        // A failed copy (value or spread not finite) leaves the mean to the copies measured.
+        {{"R1", "NaN", "R2", "Inf"}, 3.5f, float(std::sqrt(7.0)), 4},
+        {{"NaN", "R1"}, 2, 1, 1},
+        {{"Unread", "R1"}, 2, 1, 1},
+        // When every measured copy failed, so did the mean.
+        {{"NaN", "Inf", "Unread"}, NaN, NaN, 7},
     };
     for (const TCase& Case : Cases) {
         const TDataPoint Mean = Matrix.GetAveragePoint("U", "S", "M", "A", Case.Reps, "T");
-        EXPECT_FLOAT_EQ(Mean.Y, Case.Y) << Case.Reps.join(',').toStdString();
-        EXPECT_FLOAT_EQ(Mean.Sigma, Case.Sigma) << Case.Reps.join(',').toStdString();
+        if (std::isnan(Case.Y)) {
+            EXPECT_TRUE(std::isnan(Mean.Y) && std::isnan(Mean.Sigma)) << Case.Reps.join(',').toStdString();
+        } else {
+            EXPECT_FLOAT_EQ(Mean.Y, Case.Y) << Case.Reps.join(',').toStdString();
+            EXPECT_FLOAT_EQ(Mean.Sigma, Case.Sigma) << Case.Reps.join(',').toStdString();
+        }
         EXPECT_EQ(Mean.Count, Case.Count) << Case.Reps.join(',').toStdString();
     }
 }

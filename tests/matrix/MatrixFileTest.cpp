@@ -269,6 +269,77 @@ TEST_F(MatrixFileOnDisk, OpenErrorsNameTheFileAndTheReason)
     }
 }
 
+// Every message about a file that cannot be read names it, keeps the reader's message and says
+// what it means: a file that ends early, or one that is no study at all.
+TEST_F(MatrixFileOnDisk, ReadErrorsNameTheFileAndSayWhatTheyMean)
+{
+    const qint32 Huge = std::numeric_limits<qint32>::max();
+    const std::vector<std::pair<QByteArray, QString>> Cases = {
+        {"", "Stream Read Error: this is not a feature matrix file"},
+        {"investigator\tsubject\tdata_type\n", "Stream Read Error: this is not a feature matrix file"},
+        {ExampleFile.left(20), "Stream Read Error: the file ends early: it may be incomplete or damaged"},
+        {ExampleFile.left(1), "Stream Read Error: the file ends early: it may be incomplete or damaged"},
+        // The names read past the end are empty, and the second empty one is a repeated key.
+        {TFileBuilder().Path("U", "S", "M", "A", "R").Int(1).Int(Huge).Str("T").Point(1, 1, 1).Data,
+            "Duplicates not allowed: the file ends early: it may be incomplete or damaged"},
+        {TFileBuilder().Int(1).Int(2).Str("U").Int(0).Str("U").Int(0).Data,
+            "Duplicates not allowed: the file is damaged: it holds the same name twice in one list"},
+    };
+    for (const auto& [Bytes, Message] : Cases) {
+        const QString Path = PathOf("study.fmat");
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(Bytes);
+        File.close();
+        TFeatureMatrix Loaded;
+        try {
+            Loaded.LoadFromFile(Path);
+            ADD_FAILURE() << Bytes.toHex().constData();
+        } catch (const EStudyFileError& Error) {
+            EXPECT_EQ(Error.FileName, Path);
+            EXPECT_EQ(Error.Message, Message) << Bytes.toHex().constData();
+            EXPECT_EQ(QString::fromUtf8(Error.what()), Path + ": " + Message);
+        }
+    }
+}
+
+// A file cut anywhere inside its last point still loads, as the reader fills what is missing with
+// zero, but the load says so; a file cut before that point fails.
+TEST_F(MatrixFileOnDisk, CutsInsideTheLastPointLoadWithAWarning)
+{
+    TFeatureMatrix Study;
+    TReplicate& Series = Study.FindOrAddReplicate("U", "S", "M", "A", "R");
+    Series.Add("T1", {1.0f, 0.5f, 3});
+    const TDataPoint Last {2.0f, 0.25f, 0x01020304}; // every byte of Count matters
+    Series.Add("T2", Last);
+    Study.SaveToFile(PathOf("full.fmat"));
+    QFile Full(PathOf("full.fmat"));
+    ASSERT_TRUE(Full.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = Full.readAll();
+    const qsizetype LastEntry = Bytes.size() - (4 + 2 * 2 + 12); // T2's name, then its point
+
+    TFeatureMatrix Loaded;
+    EXPECT_EQ(Loaded.LoadFromFile(PathOf("full.fmat")), TLoadWarning::None);
+    for (qsizetype Size = LastEntry; Size < Bytes.size(); ++Size) {
+        const QString Path = PathOf(QString("cut%1.fmat").arg(Size));
+        QFile Cut(Path);
+        ASSERT_TRUE(Cut.open(QIODevice::WriteOnly));
+        Cut.write(Bytes.left(Size));
+        Cut.close();
+        EXPECT_EQ(Loaded.LoadFromFile(Path), TLoadWarning::LastPointCut) << Size;
+        EXPECT_EQ(Loaded.GetPoint("U", "S", "M", "A", "R", "T1"), (TDataPoint {1.0f, 0.5f, 3})) << Size;
+        EXPECT_NE(Loaded.GetPoint("U", "S", "M", "A", "R", "T2"), Last) << Size;
+    }
+    const QString Path = PathOf("count.fmat");
+    QFile CountCut(Path);
+    ASSERT_TRUE(CountCut.open(QIODevice::WriteOnly));
+    CountCut.write(TFileBuilder().Int(1).Data + QByteArray(1, '\0')); // the user count's first byte
+    CountCut.close();
+    EXPECT_EQ(Loaded.LoadFromFile(Path), TLoadWarning::EndsEarly);
+    EXPECT_EQ(LoadWarningText(TLoadWarning::LastPointCut, "study.fmat"),
+        "study.fmat ends inside its last point: that value is incomplete");
+}
+
 // Lowers the largest file this process may write, so a save fails part-way even for root.
 class TFileSizeLimit
 {
@@ -301,7 +372,12 @@ TEST_F(MatrixFileOnDisk, FailedSaveLeavesThePreviousFile)
         Big.FindOrAddReplicate("U", "S", "M", "A", "R").Add(QString::number(Index), {1, 1, 1});
     {
         TFileSizeLimit Limit(4096);
-        EXPECT_THROW(Big.SaveToFile(Target), EMatrixError);
+        try {
+            Big.SaveToFile(Target);
+            ADD_FAILURE() << "saved past the size limit";
+        } catch (const EFileError& Error) {
+            EXPECT_TRUE(QString::fromUtf8(Error.what()).contains(Target)) << Error.what();
+        }
     }
     EXPECT_THROW(Big.SaveToFile(PathOf("none/x.fmat")), EFileError);
 

@@ -119,7 +119,7 @@ TEST(MeansTable, ReadsBackAsTheMatrixQueriesSay)
             EXPECT_EQ(fields, MeansColumnNames());
             QSet<TKey> listed;
             while (records.Next(fields)) {
-                ASSERT_EQ(fields.size(), 9) << records.Line();
+                ASSERT_EQ(fields.size(), 11) << records.Line();
                 const TKey key {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
                 EXPECT_FALSE(listed.contains(key)) << records.Line();
                 listed.insert(key);
@@ -131,8 +131,12 @@ TEST(MeansTable, ReadsBackAsTheMatrixQueriesSay)
                 const auto drawn = PlotValue(p, scale);
                 ASSERT_TRUE(drawn) << records.Line();
                 EXPECT_EQ(TableText::ParseFloat(fields[6].toUtf8()), drawn->Y) << records.Line();
-                EXPECT_EQ(TableText::ParseFloat(fields[7].toUtf8()), drawn->E) << records.Line();
+                EXPECT_EQ(TableText::ParseFloat(fields[7].toUtf8()), drawn->Above) << records.Line();
                 EXPECT_EQ(TableText::ParseInteger(fields[8].toUtf8()), p.Count) << records.Line();
+                // -inf is not a float the point table takes; a bar's low end may be one.
+                const QByteArray low = fields[9].toUtf8();
+                EXPECT_EQ(low == "-inf" ? -Inf : TableText::ParseFloat(low), drawn->Low()) << records.Line();
+                EXPECT_EQ(TableText::ParseFloat(fields[10].toUtf8()), drawn->High()) << records.Line();
             }
             EXPECT_EQ(listed, DrawnKeys(mat, scale));
         }
@@ -143,40 +147,65 @@ TEST(MeansTable, LinesOfOneChart)
     const TFeatureMatrix mat = GappyStudy();
     const QByteArray linear = Table(mat, {"Lee", "MFI", TValueScale::Linear, TTableFormat::Tsv});
     EXPECT_EQ(linear,
-        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\n"
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\tlow\thigh\n"
         // S2 before S10; copy by copy as the chart draws them, then the mean.
-        "Lee\tS2\tMFI\tIL6\tDay 1\tr1\t0\t0\t6\n"
-        "Lee\tS2\tMFI\tIL6\tDay 1\tMean\t0\t0\t6\n"
-        "Lee\tS10\tMFI\tIL6\tDay 1\tr1\t2\t1\t1\n"
-        "Lee\tS10\tMFI\tIL6\tDay 2\tr1\t100\t900\t2\n"
-        "Lee\tS10\tMFI\tIL6\tDay 1\tr2\t4\t3\t3\n"
-        "Lee\tS10\tMFI\tIL6\tDay 10\tr2\t7\t2\t1\n"
-        "Lee\tS10\tMFI\tIL6\tDay 1\tMean\t3.5\t2.6457512\t4\n"
-        "Lee\tS10\tMFI\tIL6\tDay 2\tMean\t100\t900\t2\n"
-        "Lee\tS10\tMFI\tIL6\tDay 10\tMean\t7\t2\t1\n"
-        "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tr1\t-3\t1\t4\n"
-        "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tr2\t5\t-9\t1\n"
-        "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tMean\t-1.4\t4.1231055\t5\n");
+        "Lee\tS2\tMFI\tIL6\tDay 1\tr1\t0\t0\t6\t0\t0\n"
+        "Lee\tS2\tMFI\tIL6\tDay 1\tMean\t0\t0\t6\t0\t0\n"
+        "Lee\tS10\tMFI\tIL6\tDay 1\tr1\t2\t1\t1\t1\t3\n"
+        "Lee\tS10\tMFI\tIL6\tDay 2\tr1\t100\t900\t2\t-800\t1000\n"
+        "Lee\tS10\tMFI\tIL6\tDay 1\tr2\t4\t3\t3\t1\t7\n"
+        "Lee\tS10\tMFI\tIL6\tDay 10\tr2\t7\t2\t1\t5\t9\n"
+        "Lee\tS10\tMFI\tIL6\tDay 1\tMean\t3.5\t2.6457512\t4\t0.85424876\t6.145751\n"
+        "Lee\tS10\tMFI\tIL6\tDay 2\tMean\t100\t900\t2\t-800\t1000\n"
+        "Lee\tS10\tMFI\tIL6\tDay 10\tMean\t7\t2\t1\t5\t9\n"
+        "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tr1\t-3\t1\t4\t-4\t-2\n"
+        "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tr2\t5\t9\t1\t-4\t14\n"
+        "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tMean\t-1.4\t4.1231055\t5\t-5.5231056\t2.7231054\n")
+        << linear.constData();
 
-    // On the log scale 0 and below are drawn at 1 +- 0.1, 100 +- 900 at 2 +- 1, and 5 - 9 leaves
-    // the point out.
+    // On the log scale values of 0 and below are left out, and 100 +- 900 runs from the bottom of
+    // the plot up to 3.
     const QByteArray log = Table(mat, {"Lee", "MFI", TValueScale::Log, TTableFormat::Csv});
-    EXPECT_TRUE(log.startsWith("investigator,subject,data_type,analyte,time,copy,y,sigma,count\n"
-                               "Lee,S2,MFI,IL6,Day 1,r1,1,0.1,6\n"))
+    EXPECT_TRUE(log.startsWith("investigator,subject,data_type,analyte,time,copy,y,sigma,count,low,high\n"
+                               "Lee,S10,MFI,IL6,Day 1,r1,0.30103,0.17609124,1,0,0.47712123\n"))
         << log.constData();
-    EXPECT_TRUE(log.contains("Lee,S10,MFI,IL6,Day 2,r1,2,1,2\n"));
-    EXPECT_TRUE(log.endsWith("Lee,S10,MFI,\"TNF\t\"\"a\"\"\",Day 1,r1,1,0.1,4\n"
-                             "Lee,S10,MFI,\"TNF\t\"\"a\"\"\",Day 1,Mean,1,0.1,5\n"))
+    EXPECT_TRUE(log.contains("Lee,S10,MFI,IL6,Day 2,r1,2,1,2,-inf,3\n"));
+    EXPECT_TRUE(log.endsWith("Lee,S10,MFI,IL6,Day 10,Mean,0.845098,0.109144494,1,0.69897,0.9542425\n"
+                             "Lee,S10,MFI,\"TNF\t\"\"a\"\"\",Day 1,r2,0.69897,0.447158,1,-inf,1.146128\n"))
         << log.constData();
 
     // The data type with a comma holds only values that are not finite apart from one.
     EXPECT_EQ(Table(mat, {"Lee", "Conc, ng/mL", TValueScale::Linear, TTableFormat::Csv}),
-        "investigator,subject,data_type,analyte,time,copy,y,sigma,count\n"
-        "Lee,S2,\"Conc, ng/mL\",IL6,Day 2,r2,3,1,2\n");
+        "investigator,subject,data_type,analyte,time,copy,y,sigma,count,low,high\n"
+        "Lee,S2,\"Conc, ng/mL\",IL6,Day 2,r2,3,1,2,2,4\n"
+        "Lee,S2,\"Conc, ng/mL\",IL6,Day 2,Mean,3,1,2,2,4\n");
     EXPECT_EQ(Table(mat, {"Ng", std::nullopt, TValueScale::Linear, TTableFormat::Csv}),
-        "investigator,subject,data_type,analyte,time,copy,y,sigma,count\n"
-        "Ng,\"S1\nx\",MFI,IL6,T\\1,r3,1000,10,5\n"
-        "Ng,\"S1\nx\",MFI,IL6,T\\1,Mean,1000,10,5\n");
+        "investigator,subject,data_type,analyte,time,copy,y,sigma,count,low,high\n"
+        "Ng,\"S1\nx\",MFI,IL6,T\\1,r3,1000,10,5,990,1010\n"
+        "Ng,\"S1\nx\",MFI,IL6,T\\1,Mean,1000,10,5,990,1010\n");
+}
+
+// The table follows the time order of the labels, a failed copy leaves the mean to the others,
+// and the columns name logarithms as such when asked.
+TEST(MeansTable, TimeOrderAndTheMeanOfWhatWasMeasured)
+{
+    const TFeatureMatrix mat = Study({
+        {"U", "S1", "M", "A", "r1", "Month 3", 40, 4, 1},
+        {"U", "S1", "M", "A", "r1", "Day 7", NaN, 1, 1},
+        {"U", "S1", "M", "A", "r2", "Day 7", 20, 2, 1},
+        {"U", "S1", "M", "A", "r1", "Baseline", 10, 1, 1},
+    });
+    EXPECT_EQ(Table(mat, {}),
+        "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tsigma\tcount\tlow\thigh\n"
+        "U\tS1\tM\tA\tBaseline\tr1\t10\t1\t1\t9\t11\n"
+        "U\tS1\tM\tA\tMonth 3\tr1\t40\t4\t1\t36\t44\n"
+        "U\tS1\tM\tA\tDay 7\tr2\t20\t2\t1\t18\t22\n"
+        "U\tS1\tM\tA\tBaseline\tMean\t10\t1\t1\t9\t11\n"
+        "U\tS1\tM\tA\tDay 7\tMean\t20\t2\t1\t18\t22\n"
+        "U\tS1\tM\tA\tMonth 3\tMean\t40\t4\t1\t36\t44\n");
+    EXPECT_EQ(MeansHeader(TTableFormat::Csv, TValueScale::Log),
+        "investigator,subject,data_type,analyte,time,copy,log10_y,log10_sigma,count,log10_low,log10_high\n");
+    EXPECT_EQ(MeansHeader(TTableFormat::Tsv, TValueScale::Linear), MeansHeader(TTableFormat::Tsv));
 }
 
 TEST(MeansTable, NamesThatAreNotThereAndEmptyStudies)
@@ -262,6 +291,47 @@ TEST(DrawnSeries, ShownCopiesAndTheMean)
     EXPECT_EQ(r1Times, std::vector<int>({0, 1}));
     EXPECT_EQ(r2Times, std::vector<int>({0, 2}));
     EXPECT_EQ(SeriesName(selection, s10[1]), "r2");
+}
+
+// A failed measurement breaks its copy's line; a time point without one is joined across.
+TEST(DrawnSeries, FailedMeasurementsBreakTheLine)
+{
+    const TFeatureMatrix mat = Study({
+        {"U", "S", "M", "A", "r1", "Day 1", 5, 1, 1},
+        {"U", "S", "M", "A", "r1", "Day 2", NaN, 1, 1},
+        {"U", "S", "M", "A", "r1", "Day 3", 9, 1, 0},
+        {"U", "S", "M", "A", "r1", "Day 4", 6, 1, 1},
+        {"U", "S", "M", "A", "r1", "Day 5", -1, 1, 1},
+        {"U", "S", "M", "A", "r1", "Day 6", 7, Inf, 1},
+        {"U", "S", "M", "A", "r1", "Day 7", 8, 1, 1},
+    });
+    TPlotSelection selection;
+    selection.User = "U";
+    selection.Mode = "M";
+    selection.Reps = {"r1"};
+    mat.GetTimeList(selection.Times, "U");
+    selection.CopyShown = {true};
+    selection.MeanShown = true;
+    struct Row
+    {
+        TValueScale scale;
+        std::vector<std::pair<int, bool>> points; // time position, joined
+    };
+    const std::vector<Row> rows = {
+        {TValueScale::Linear, {{0, true}, {3, false}, {4, true}, {6, false}}},
+        {TValueScale::Log, {{0, true}, {3, false}, {6, false}}},
+    };
+    for (const Row& row : rows) {
+        selection.Scale = row.scale;
+        const std::vector<TDrawnSeries> drawn = DrawnSeries(mat, selection, "S", "A");
+        ASSERT_EQ(drawn.size(), 2u);
+        for (const TDrawnSeries& series : drawn) {
+            std::vector<std::pair<int, bool>> points;
+            for (const TDrawnPoint& p : series.Points)
+                points.emplace_back(p.Time, p.Joined);
+            EXPECT_EQ(points, row.points) << "copy " << series.Copy;
+        }
+    }
 }
 
 } // namespace

@@ -18,24 +18,29 @@ TEST(PlotValue, LinearAndLogScales)
         TValueScale scale;
         std::optional<TPlotValue> expected;
     };
+    const float l5 = std::log10(5.0f);
+    const float l30 = std::log10(30.0f);
     const std::vector<Row> rows = {
-        {5, 2, 1, TValueScale::Linear, TPlotValue {5, 2}},
-        {-3, 1, 1, TValueScale::Linear, TPlotValue {-3, 1}},
-        {5, -9, 1, TValueScale::Linear, TPlotValue {5, -9}},
-        {0, 7, 1, TValueScale::Log, TPlotValue {1.0f, 0.1f}},
-        {-4, 2, 1, TValueScale::Log, TPlotValue {1.0f, 0.1f}},
-        {100, 900, 1, TValueScale::Log, TPlotValue {2, 1}},
-        {10, 0, 1, TValueScale::Log, TPlotValue {1, 0}},
+        {5, 2, 1, TValueScale::Linear, TPlotValue {5, 2, 2}},
+        {-3, 1, 1, TValueScale::Linear, TPlotValue {-3, 1, 1}},
+        // A spread is a size: its sign does not turn the bar over.
+        {5, -9, 1, TValueScale::Linear, TPlotValue {5, 9, 9}},
+        // The bar on the log scale ends at the logarithms of Y - Sigma and Y + Sigma.
+        {100, 90, 1, TValueScale::Log, TPlotValue {2, 1, static_cast<float>(std::log10(190.0) - 2)}},
+        {10, 0, 1, TValueScale::Log, TPlotValue {1, 0, 0}},
+        {5, -4, 1, TValueScale::Log, TPlotValue {l5, l5, static_cast<float>(std::log10(9.0) - l5)}},
+        // Where Y - Sigma has no logarithm the bar runs to the bottom of the plot.
+        {100, 900, 1, TValueScale::Log, TPlotValue {2, inf, 1}},
+        {30, 30, 1, TValueScale::Log, TPlotValue {l30, inf, static_cast<float>(std::log10(60.0) - l30)}},
         // A negative count is a count all the same.
-        {5, 2, -1, TValueScale::Linear, TPlotValue {5, 2}},
+        {5, 2, -1, TValueScale::Linear, TPlotValue {5, 2, 2}},
         // No measurement, whatever its value.
         {5, 2, 0, TValueScale::Linear, std::nullopt},
         {5, 2, 0, TValueScale::Log, std::nullopt},
-        // The upper end has no logarithm.
-        {5, -5, 1, TValueScale::Log, std::nullopt},
-        {5, -9, 1, TValueScale::Log, std::nullopt},
-        // A value or spread that is not finite, on either scale, also where the log scale would
-        // otherwise draw it at 1.
+        // A value of 0 or less has no place on the log scale.
+        {0, 7, 1, TValueScale::Log, std::nullopt},
+        {-50, 2, 1, TValueScale::Log, std::nullopt},
+        // A value or spread that is not finite, on either scale.
         {nan, 1, 1, TValueScale::Linear, std::nullopt},
         {nan, 1, 1, TValueScale::Log, std::nullopt},
         {1, nan, 1, TValueScale::Linear, std::nullopt},
@@ -46,10 +51,10 @@ TEST(PlotValue, LinearAndLogScales)
         {-inf, 1, 1, TValueScale::Log, std::nullopt},
         {1, inf, 1, TValueScale::Linear, std::nullopt},
         {1, -inf, 1, TValueScale::Log, std::nullopt},
-        {-2, inf, 1, TValueScale::Log, std::nullopt},
         // The largest finite values stay drawable.
         {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 1, TValueScale::Linear,
-            TPlotValue {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()}},
+            TPlotValue {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                std::numeric_limits<float>::max()}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.y << " +- " << row.sigma << " count " << row.count << " log "
@@ -64,14 +69,21 @@ TEST(PlotValue, LogBarTopIsTakenInDoublePrecision)
     const auto v = PlotValue(TDataPoint {1e8f, 1.0f, 1}, TValueScale::Log);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->Y, 8.0f);
-    EXPECT_EQ(v->E, static_cast<float>(std::log10(1e8 + 1.0) - 8.0));
-    EXPECT_GT(v->E, 0.0f);
+    EXPECT_EQ(v->Above, static_cast<float>(std::log10(1e8 + 1.0) - 8.0));
+    EXPECT_EQ(v->Below, static_cast<float>(8.0 - std::log10(1e8 - 1.0)));
+    EXPECT_GT(v->Above, 0.0f);
+    EXPECT_GT(v->Below, 0.0f);
+    // The ends are where the bar is drawn: 30 +- 20 spans 10 to 50.
+    const auto bar = PlotValue(TDataPoint {30, 20, 1}, TValueScale::Log);
+    ASSERT_TRUE(bar);
+    EXPECT_NEAR(bar->Low(), 1.0, 1e-6);
+    EXPECT_NEAR(bar->High(), std::log10(50.0), 1e-6);
 
     // The largest floats: both logarithms stay finite.
     const float max = std::numeric_limits<float>::max();
     const auto top = PlotValue(TDataPoint {max, max, 1}, TValueScale::Log);
     ASSERT_TRUE(top);
-    EXPECT_TRUE(std::isfinite(top->Y) && std::isfinite(top->E));
+    EXPECT_TRUE(std::isfinite(top->Y) && std::isfinite(top->Above));
 }
 
 } // namespace

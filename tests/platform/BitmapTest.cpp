@@ -1,9 +1,11 @@
 #include "platform/Bitmap.h"
 #include "platform/Clipboard.h"
+#include "platform/PngEncoder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -94,4 +96,8 @@ TEST(BitmapTest, ClipboardTakesThePicture)
     const QImage image = QGuiApplication::clipboard()->image();
     EXPECT_EQ(image.size(), QSize(7, 3));
     EXPECT_EQ(image.pixel(6, 2), TAlphaColors::Lime);
+    // Programs that ask for a PNG get the bytes the file would hold.
+    const QByteArray png = QGuiApplication::clipboard()->mimeData()->data("image/png");
+    EXPECT_EQ(png, EncodePng(bmp.Image()));
+    EXPECT_EQ(QImage::fromData(png).pixel(6, 2), TAlphaColors::Lime);
 }

@@ -3,6 +3,9 @@
 #include "platform/ShellOpen.h"
 #include "tests/update/QtPrinters.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -34,6 +37,25 @@ TEST(Dialogs, SaveFileAddsTheDefaultExtensionOnlyWhenTheNameHasNone)
     QString name = "proposed";
     EXPECT_FALSE(dialogs.SaveFile("Save", "Data File|*.fmat", ".fmat", name));
     EXPECT_EQ(name, "proposed");
+}
+
+// The real Qt message box, closed by a timer as soon as it is up.
+TEST(Dialogs, MessageBoxesAreTitledWithTheProgramsName)
+{
+    QString title;
+    QString text;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    TQtDialogService().ShowMessage("a.fmat: Stream Read Error");
+    EXPECT_EQ(title, "QuiloViewer");
+    EXPECT_EQ(text, "a.fmat: Stream Read Error");
 }
 
 TEST(Dialogs, PipeFiltersBecomeQtFilters)

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -222,17 +223,38 @@ private:
     qint64 fWritten = 0;
 };
 
+// The most a kernel lets one loopback connection hold in its socket buffers, both ends together:
+// the receive side autotunes up to the last field of tcp_rmem, which some machines set to 32 MiB.
+qint64 KernelSocketBuffers()
+{
+    const auto maxOf = [](const char* Path, qint64 Fallback) {
+        QFile file(QString::fromLatin1(Path));
+        if (!file.open(QIODevice::ReadOnly))
+            return Fallback;
+        const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+        bool ok = false;
+        const qint64 value = fields.value(2).toLongLong(&ok);
+        return ok ? value : Fallback;
+    };
+    return maxOf("/proc/sys/net/ipv4/tcp_rmem", qint64(6) << 20)
+        + maxOf("/proc/sys/net/ipv4/tcp_wmem", qint64(4) << 20);
+}
+
 // When the server sends faster than the file is written, the client holds no more than its read
 // buffer: the server gets only as far ahead as the sockets' own buffers let it, instead of the
 // whole difference piling up in memory.
 TEST(HttpClientCaps, ASlowWriterSlowsTheServerDown)
 {
-    const TRoutedServerThread server([](TRoutedServer& s) { s.Stream("/installer"); }, qint64(96) << 20);
+    const qint64 allowed = KernelSocketBuffers() + (qint64(8) << 20);
+    // Without the read buffer the client takes in the whole cap at the server's pace, so the lead
+    // passes what the sockets can hold by about the cap's excess over it.
+    const qint64 cap = allowed + (qint64(16) << 20);
+    const TRoutedServerThread server([](TRoutedServer& s) { s.Stream("/installer"); }, 2 * allowed + cap);
     qint64 lead = 0;
     TSlowFile file([&](qint64 Written) { lead = std::max(lead, server.StreamedBytes() - Written); });
     THttpClient http;
-    EXPECT_THROW(http.GetToFile(server.BaseURL() + "/installer", file, qint64(24) << 20), EHttpError);
-    EXPECT_LT(lead, qint64(16) << 20);
+    EXPECT_THROW(http.GetToFile(server.BaseURL() + "/installer", file, cap), EHttpError);
+    EXPECT_LT(lead, allowed);
 }
 
 } // namespace

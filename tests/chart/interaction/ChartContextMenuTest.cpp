@@ -6,6 +6,7 @@
 #include "chart/tools/HxSelectTool.h"
 #include "platform/ScriptedDialogs.h"
 #include "tests/VectorConsumers.h"
+#include "tests/chart/AutoRange.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,7 +105,8 @@ TEST_F(ChartContextMenuTest, ResetZoomReturnsToAutomaticScaling)
     Trigger("Reset zoom");
     EXPECT_TRUE(h.chart.XAutoScale());
     EXPECT_TRUE(h.chart.YAutoScale());
-    EXPECT_EQ(h.chart.ValueRect(), (TRectF {2, 3, 8, 9}));
+    const auto x = AutoRange(2, 8), y = AutoRange(3, 9);
+    EXPECT_EQ(h.chart.ValueRect(), (TRectF {x.first, y.first, x.second, y.second}));
 }
 
 TEST_F(ChartContextMenuTest, ImageActions)

@@ -4,6 +4,7 @@
 #include "chart/tools/HxBandTool.h"
 #include "chart/tools/HxHorCursorTool.h"
 #include "chart/tools/HxSelectTool.h"
+#include "tests/chart/AutoRange.h"
 
 #include <QMenu>
 #include <cmath>
@@ -43,23 +44,25 @@ TEST(ChartMouseTest, LeftDragZoomsToTheValuesUnderTheRectangle)
     ExpectRange(h.chart, 20, 70, 10, 70);
 }
 
-// Dragging to the lower left returns to the data extent when another range is shown and widens
-// the range when the extent is shown: 2.25 times on a linear axis (r/2 below, 3r/4 above), a
-// factor of 2 at each end on a log axis.
+// Dragging to the lower left returns to the automatic range (the data extent with 4 % free at
+// each end) when another range is shown and widens the range when that is shown: 2.25 times on a
+// linear axis (r/2 below, 3r/4 above), a factor of 2 at each end on a log axis.
 TEST(ChartMouseTest, ZoomOutAlternatesBetweenExtentAndWidenedRange)
 {
     struct TCase
     {
         bool xLog;
         float x0, x1; // x extent of the data
-        float wideX0, wideX1;
     };
     const double l2 = std::log10(2.0);
-    const std::vector<TCase> cases = {
-        {false, 0, 10, -5, 17.5f},
-        {true, 1, 3, static_cast<float>(1 - l2), static_cast<float>(3 + l2)},
+    const auto widened = [l2](std::pair<float, float> r, bool log) {
+        if (log)
+            return std::pair(static_cast<float>(r.first - l2), static_cast<float>(r.second + l2));
+        const double w = static_cast<double>(r.second) - r.first;
+        const auto lo = static_cast<float>(r.first - w / 2);
+        return std::pair(lo, static_cast<float>(r.second + (static_cast<double>(r.second) - lo) / 2));
     };
-    for (const TCase& c : cases) {
+    for (const TCase& c : {TCase {false, 0, 10}, TCase {true, 1, 3}}) {
         SCOPED_TRACE(c.xLog ? "log x" : "linear x");
         TChartHarness h;
         auto* series = new THxLineSeries(&h.chart);
@@ -68,19 +71,21 @@ TEST(ChartMouseTest, ZoomOutAlternatesBetweenExtentAndWidenedRange)
         h.chart.XAxes->SetLog(c.xLog);
         h.SetRange(-50, 50, -50, 50); // something other than the extent
         const QPoint from = h.At(20, 30), to = from + QPoint(-40, 40);
+        const auto x = AutoRange(c.x0, c.x1), y = AutoRange(0, 10);
+        const auto wideX = widened(x, c.xLog), wideY = widened(y, false);
 
         h.Drag(Qt::LeftButton, from, to);
-        ExpectRange(h.chart, c.x0, c.x1, 0, 10);
+        ExpectRange(h.chart, x.first, x.second, y.first, y.second);
         EXPECT_TRUE(h.chart.XAutoScale());
         h.Settle();
 
         h.Drag(Qt::LeftButton, from, to);
-        ExpectRange(h.chart, c.wideX0, c.wideX1, -5, 17.5f);
+        ExpectRange(h.chart, wideX.first, wideX.second, wideY.first, wideY.second);
         EXPECT_FALSE(h.chart.XAutoScale());
         h.Settle();
 
         h.Drag(Qt::LeftButton, from, to);
-        ExpectRange(h.chart, c.x0, c.x1, 0, 10);
+        ExpectRange(h.chart, x.first, x.second, y.first, y.second);
     }
 }
 

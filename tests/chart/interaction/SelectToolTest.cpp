@@ -1,8 +1,11 @@
 #include "ChartHarness.h"
+#include "chart/series/HxErrorSeries.h"
 #include "chart/tools/HxBandTool.h"
 #include "chart/tools/HxSelectTool.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -213,6 +216,72 @@ TEST(SelectToolTest, PolygonStaysOnItsValuesWhenTheChartPans)
     EXPECT_FLOAT_EQ(h.chart.MinX, 10);
     EXPECT_EQ(tool->vertices[0]->x, 20);
     EXPECT_EQ(ScreenVertices(*tool).front(), QPoint(10, 80));
+}
+
+namespace {
+
+// Fills the chart as the viewer does on a change of scale: new series, then the axis's switch.
+void Fill(THxChart& chart, bool log)
+{
+    chart.SeriesClear();
+    auto* s = new THxErrorSeries(&chart);
+    for (const auto& [label, y] : {std::pair {"a", 100.0}, std::pair {"b", 1000.0}})
+        s->AddLYE(label, static_cast<float>(log ? std::log10(y) : y), 0, false);
+    chart.YAxes->SetLog(log);
+}
+
+std::vector<double> VertexYs(const THxSelectTool& tool)
+{
+    std::vector<double> ys;
+    for (const auto& v : tool.vertices)
+        ys.push_back(v->y);
+    return ys;
+}
+
+} // namespace
+
+// A selection drawn on the linear scale follows the data onto the log scale and back: the axis
+// keeps its data in view with numbers to read, and Reset zoom gives the automatic range again.
+TEST(SelectToolTest, PolygonFollowsTheLogSwitch)
+{
+    TChartHarness h(300, 200, true);
+    Fill(h.chart, false);
+    THxSelectTool* tool = Polygon(h.chart, {{0, 50}, {1, 50}, {1, 2000}, {0, -10}});
+    h.SetRange(-0.5f, 1.5f, -100, 2100); // as drawing the polygon leaves it: a range by hand
+    Fill(h.chart, true);
+    h.Settle();
+    EXPECT_TRUE(h.chart.YAutoScale());
+    const std::vector<double> logYs = VertexYs(*tool);
+    ASSERT_EQ(logYs.size(), 4u);
+    EXPECT_DOUBLE_EQ(logYs[0], std::log10(50.0));
+    EXPECT_DOUBLE_EQ(logYs[2], std::log10(2000.0));
+    EXPECT_DOUBLE_EQ(logYs[3], std::log10(50.0)); // below 0: the lowest of data and vertices
+    EXPECT_LT(h.chart.MinY, std::log10(50.0));
+    EXPECT_GT(h.chart.MaxY, std::log10(2000.0));
+    EXPECT_LT(h.chart.MaxY, 4);
+    std::vector<double> shown;
+    for (const THxLabel& l : h.chart.YAxes->labels)
+        if (l.ShowText)
+            shown.push_back(h.chart.YAxes->ValueToLabel(l.value));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_TRUE(std::adjacent_find(shown.begin(), shown.end()) == shown.end());
+
+    // A zoom and Reset zoom: back to the automatic range.
+    const float minY = h.chart.MinY, maxY = h.chart.MaxY;
+    h.SetRange(0, 1, 2, 2.5f);
+    h.chart.SetXAutoScale(true);
+    h.chart.SetYAutoScale(true);
+    h.Settle();
+    EXPECT_FLOAT_EQ(h.chart.MinY, minY);
+    EXPECT_FLOAT_EQ(h.chart.MaxY, maxY);
+
+    Fill(h.chart, false);
+    h.Settle();
+    const std::vector<double> linearYs = VertexYs(*tool);
+    EXPECT_NEAR(linearYs[0], 50, 1e-9);
+    EXPECT_NEAR(linearYs[2], 2000, 1e-9);
+    EXPECT_GT(h.chart.MaxY, 2000);
+    EXPECT_LT(h.chart.MaxY, 2200);
 }
 
 // Handles show only while the tool is active (or being drawn).
