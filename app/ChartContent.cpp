@@ -119,6 +119,15 @@ TChartLabels LabelsOf(const TChartContent& Content, const QString& Sub, const QS
 
 } // namespace
 
+// "Analyte_Subject_DataType"; a "/" or NUL in a name, which would leave the folder or end the name,
+// becomes "_".
+QString SuggestedName(const QString& Analyte, const QString& Sub, const QString& Mode)
+{
+    QString name = Analyte + u'_' + Sub + u'_' + Mode;
+    name.replace(u'/', u'_').replace(QChar(0), u'_');
+    return name;
+}
+
 void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
 {
     auto points = std::make_shared<TChartPoints>();
@@ -127,6 +136,7 @@ void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
     points->Analyte = Content.Analytes.at(Row);
     points->Series = DrawnSeries(*Content.Mat, Content, points->Sub, points->Analyte);
     Chart.SeriesClear();
+    Chart.SuggestedName = SuggestedName(points->Analyte, points->Sub, Content.Mode);
     Chart.SetTitle(points->Sub);
     Chart.YAxes->SetTitle(points->Analyte);
     // The categories keep the order of Times, which is time order, so that each line moves forward

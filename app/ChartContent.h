@@ -25,3 +25,5 @@ struct TChartContent : TPlotSelection
 // and the chart's menu offers "Copy values", which puts the drawn points on the clipboard as a
 // tab-separated table. The caller asks for the repaint.
 void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col);
+// The name "Save image as" proposes for a chart: "Analyte_Subject_DataType".
+QString SuggestedName(const QString& Analyte, const QString& Sub, const QString& Mode);

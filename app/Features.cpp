@@ -4,9 +4,13 @@
 #include "app/CenteredNotice.h"
 #include "app/ChartGrid.h"
 #include "app/ChartWindow.h"
+#include "app/FlowLayout.h"
 #include "app/ImageList.h"
 #include "app/Legend.h"
+#include "app/MenuBar.h"
 #include "app/Palette.h"
+#include "app/Settings.h"
+#include "app/StatusMessages.h"
 #include "app/Switch.h"
 #include "app/WarningBar.h"
 #include "chart/HxChart.h"
@@ -25,6 +29,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 bool UpdatingChoices = false;
@@ -93,6 +98,13 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
     CreateControls();
     ConnectHandlers();
     CreateShortcuts();
+    MenuBar = new TMenuBar(*this, Startup.CheckForUpdates);
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(MenuBar);
+    connect(Legend, &TLegend::CheckChanged, this, [this] { FollowMean(); });
+    if (Startup.RememberSettings) {
+        fSettings = std::make_unique<TViewerSettings>();
+        fSettings->Restore(*this);
+    }
     FormCreate(FileToOpen, Startup);
 }
 
@@ -117,6 +129,9 @@ void TFeatures::CreateControls()
     layout->addWidget(Panel1);
     layout->addWidget(WarningBar);
     layout->addWidget(ScrollBox);
+    Status = new TStatusMessages(this);
+    layout->addWidget(Status);
+    layout->activate();
 }
 
 // A window larger than the screen would put its scroll bars out of reach.
@@ -129,7 +144,6 @@ void TFeatures::CreatePanel()
 {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(33);
     OpenBtn = MakeButton(Panel1, QStringLiteral("Open"), {8, 5, 57, 22});
     SaveBtn = MakeButton(Panel1, QStringLiteral("Save"), {72, 6, 50, 22});
     Label1 = MakeLabel(Panel1, QStringLiteral("Investigator"), {128, 8});
@@ -140,11 +154,38 @@ void TFeatures::CreatePanel()
     LogSwitch = new TSwitch(Panel1);
     LogSwitch->setGeometry(664, 3, 41, 27);
     SizeBar = new QSlider(Qt::Horizontal, Panel1);
-    SizeBar->setGeometry(736, 8, 100, 19);
+    SizeBar->setGeometry(736, 8, 70, 19);
     SizeBar->setRange(64, 1024);
     SizeBar->setValue(256);
+    CreateSizeLabel();
     ExportBtn = MakeButton(Panel1, QStringLiteral("Export"), {856, 6, 80, 22});
     CreateFilterControls();
+    // The top bar wraps onto further rows in a narrow window instead of cutting controls off.
+    PanelLayout = new TFlowLayout(Panel1, 33);
+    const std::vector<std::pair<QWidget*, bool>> controls
+        = {{OpenBtn, false}, {SaveBtn, false}, {Label1, true}, {User, false}, {Label2, true}, {Mode, false},
+            {Label3, true}, {LogSwitch, false}, {SizeBar, true}, {SizeLabel, false}, {ExportBtn, false},
+            {AnalyteFilter, false}, {SubjectFilter, false}, {SameScaleBox, false}};
+    for (const auto& [control, keepWithNext] : controls)
+        PanelLayout->AddDesigned(control, keepWithNext);
+}
+
+void TFeatures::CreateSizeLabel()
+{
+    SizeLabel = new QLabel(Panel1);
+    SizeLabel->setObjectName(QStringLiteral("SizeLabel"));
+    SizeLabel->setGeometry(810, 8, 44, 19);
+    ShowSize();
+}
+
+// The slider's value beside it, and as its tip while it is dragged.
+void TFeatures::ShowSize()
+{
+    const QString text = QStringLiteral("%1 px").arg(SizeBar->value());
+    SizeLabel->setText(text);
+    SizeBar->setToolTip(text);
+    if (SizeBar->isSliderDown())
+        QToolTip::showText(SizeBar->mapToGlobal(QPoint(SizeBar->width() / 2, 0)), text, SizeBar);
 }
 
 void TFeatures::CreateFilterControls()
@@ -156,7 +197,7 @@ void TFeatures::CreateFilterControls()
     SameScaleBox->setGeometry(1138, 6, 140, 22);
     ChartWindows = new TChartWindows(this);
     // No room is left on the tool bar: the report is its context menu's and Ctrl+R's.
-    ReportAction = new QAction(QStringLiteral("Save report...\tCtrl+R"), Panel1);
+    ReportAction = new QAction(QStringLiteral("Save report..."), Panel1);
     Panel1->addAction(ReportAction);
     Panel1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
@@ -193,6 +234,7 @@ void TFeatures::ConnectHandlers()
     connect(Mode, &QComboBox::currentIndexChanged, this, ShowingErrors([this] { ModeChange(); }));
     connect(LogSwitch, &TSwitch::toggled, this, ShowingErrors([this] { LogSwitchClick(); }));
     connect(SizeBar, &QSlider::valueChanged, this, ShowingErrors([this] { SmallScrollBar1Change(); }));
+    connect(SizeBar, &QSlider::valueChanged, this, [this] { ShowSize(); });
     connect(Legend, &TLegend::CheckChanged, this, ShowingErrors([this] { LegendChangeCheck(); }));
     connect(AnalyteFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
     connect(SubjectFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
@@ -214,15 +256,7 @@ void TFeatures::CreateShortcuts()
     const auto add = [this](QKeySequence keys, auto handler) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, ShowingErrors(handler));
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenBtnClick(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveBtnClick(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExportBtnClick(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ReportClick(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
-        AnalyteFilter->setFocus(Qt::ShortcutFocusReason);
-        AnalyteFilter->selectAll();
-    });
+    // Open, Save, Export, the report, Quit and Find are the menus' shortcuts.
     add(QKeySequence(Qt::Key_Return), [this] { OpenChartUnderMouse(); });
     add(QKeySequence(Qt::Key_Enter), [this] { OpenChartUnderMouse(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChartSelection.h"
+#include "app/RecentFiles.h"
 #include "app/ShownStudy.h"
 #include "app/StudyOutput.h"
 #include "matrix/LoadWarning.h"
@@ -23,6 +24,10 @@ class QScrollArea;
 class QSlider;
 class TCenteredNotice;
 class TChartGrid;
+class TFlowLayout;
+class TMenuBar;
+class TStatusMessages;
+class TViewerSettings;
 class TChartWindow;
 class TChartWindows;
 class TExportProgress;
@@ -44,6 +49,8 @@ struct TFeaturesStartup
 {
     std::function<void()> StartUpdateCheck; // runs right after CurrentVersion is set; returns at once
     std::function<void()> RegisterFileType; // runs after the caption is set, before a file is opened
+    std::function<void()> CheckForUpdates; // the Help menu's item; absent when unset
+    bool RememberSettings = false; // restore and keep the user's settings file
 };
 
 // The main window: a tool bar of controls above a scroll box that holds the grid of charts (one
@@ -87,6 +94,11 @@ public:
     TWarningBar* WarningBar = nullptr;
     // In the middle of the grid's area when the filter keeps no chart.
     TCenteredNotice* NoChartNotice = nullptr;
+    TFlowLayout* PanelLayout = nullptr;
+    QLabel* SizeLabel = nullptr; // the chart size in pixels, beside the slider
+    TMenuBar* MenuBar = nullptr;
+    TStatusMessages* Status = nullptr;
+    TRecentFiles Recent;
 
     using TExportCharts = ::TExportCharts;
 
@@ -106,8 +118,20 @@ public:
     void ScrollBoxViewportPositionChange(
         QPoint OldViewportPosition, QPoint NewViewportPosition, bool ContentSizeChanged);
 
-    // Loads a ".fmat" file and shows it; on any error the matrix shown before stays. A file that
-    // loads although it ends early shows the warning bar, and the warning is returned.
+    // Opens a study of Open Recent; one that is gone is removed from the list with a message.
+    void OpenRecent(const QString& File);
+    // The legend's Mean row, and whether a study opens with it checked.
+    void SetMeanShown(bool On);
+    void SetMeanByDefault(bool On);
+    bool MeanByDefault() const { return fMeanByDefault; }
+    // The legend's place in the visible area and its size.
+    QRect LegendPlace() const;
+    void PlaceLegend(const QRect& Place);
+    TViewerSettings* Settings() const { return fSettings.get(); }
+
+    // Loads a ".fmat" file or a point table and shows it; on any error the matrix shown before
+    // stays.
+    // A file that loads although it ends early shows the warning bar, and the warning is returned.
     TLoadWarning LoadFile(const QString& FileName);
     // Shows mat (taking it over) for the investigator aUser, or for the first one when none is
     // named. The empty name is a name like any other: a study may have an investigator "".
@@ -154,6 +178,8 @@ public:
     const QStringList* Times() const { return fStudy.Times(); }
 
 protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
@@ -165,6 +191,11 @@ private:
     void CreateScrollBox();
     void ConnectHandlers();
     void CreateShortcuts();
+    void CreateSizeLabel();
+    void ShowSize();
+    void ShowTitle();
+    void FitIntoScreen();
+    void FollowMean();
     void FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup);
     void OpenFromCommandLine(const QString& FileName);
     void ChangeStudy(const std::function<void()>& Change);
@@ -186,4 +217,8 @@ private:
     std::unique_ptr<THxChart> fHiddenChart;
     QPoint fViewportPosition;
     bool fExporting = false;
+    bool fMeanByDefault = false;
+    bool fFitted = false;
+    std::optional<QRect> fLegendPlace; // a place given before the window was shown
+    std::unique_ptr<TViewerSettings> fSettings;
 };

@@ -3,6 +3,10 @@
 #include "app/Features.h"
 #include "app/MemoryTuning.h"
 #include "app/OutputCharts.h"
+#include "app/ReportLayout.h"
+#include "app/Settings.h"
+#include "app/StatusMessages.h"
+#include "app/StudyFile.h"
 #include "matrix/FeatureMatrix.h"
 #include "platform/Dialogs.h"
 
@@ -28,14 +32,24 @@ QString TrimControl(const QString& text)
 
 } // namespace
 
+// A study read from a table is saved as a new ".fmat" file beside it, never over the table.
 void TFeatures::SaveBtnClick()
 {
     if (!fStudy.Matrix())
         return;
-    QString name = TrimControl(fStudy.Matrix()->Title);
-    if (DialogService().SaveFile(
+    const QFileInfo table(fStudy.StudyFile());
+    QString name = fStudy.FromTable()
+        ? table.dir().filePath(table.completeBaseName() + QStringLiteral(".fmat"))
+        : TrimControl(fStudy.Matrix()->Title);
+    if (!DialogService().SaveFile(
             QStringLiteral("Save"), QStringLiteral("Data File|*.fmat"), QStringLiteral(".fmat"), name))
-        fStudy.Matrix()->SaveToFile(name);
+        return;
+    if (fStudy.FromTable() && (IsTableFile(name) || QFileInfo(name) == table)) {
+        DialogService().ShowMessage(QStringLiteral(
+            "A study read from a table is saved as a new .fmat file; the table stays as it is"));
+        return;
+    }
+    fStudy.Matrix()->SaveToFile(name);
 }
 
 void TFeatures::ExportBtnClick()
@@ -43,13 +57,16 @@ void TFeatures::ExportBtnClick()
     if (fExporting)
         return;
     QString dir;
+    const QString last = fSettings ? fSettings->Folder(TViewerSettings::TFolder::Export) : QString();
     // The files are the grid's charts unless the user asks for labelled pictures.
     bool labels = false;
     if (!DialogService().SelectDirectoryWithOption(
-            QStringLiteral("Select Directory"), QString(), QStringLiteral("Label the pictures"), labels, dir))
+            QStringLiteral("Select Directory"), last, QStringLiteral("Label the pictures"), labels, dir))
         return;
     if (User->currentIndex() < 0)
         return;
+    if (fSettings)
+        fSettings->SetFolder(TViewerSettings::TFolder::Export, dir);
     TExportProgressDialog progress(this);
     ExportTo(dir, &progress, TExportCharts::All, QStringLiteral("png"), labels);
 }
@@ -84,12 +101,19 @@ void TFeatures::ExportTo(
         made = cell.x() >= 0 && cell.y() >= 0 && outputs.Take(cell.y(), cell.x());
         return shown ? Grid->GetChart(row, col) : GetChart(row, col);
     };
-    source.ChartWritten = [&outputs, cellOf](int row, int col) {
+    int written = 0;
+    source.ChartWritten = [&outputs, &written, cellOf](int row, int col) {
         const QPoint cell = cellOf(row, col);
         outputs.Written(cell.y(), cell.x());
+        ++written;
     };
     const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
-    TChartExport(source, Progress).Run();
+    TCountingProgress counting(Progress);
+    TChartExport(source, &counting).Run();
+    if (counting.Cancelled())
+        Status->ExportCancelled(written, counting.Total(), Dir);
+    else
+        Status->ExportDone(written, Dir);
 }
 
 void TFeatures::ReportClick()
@@ -98,11 +122,15 @@ void TFeatures::ReportClick()
         return;
     const QString file = fStudy.StudyFile();
     QString name = QFileInfo(file).completeBaseName();
+    const QString last = fSettings ? fSettings->Folder(TViewerSettings::TFolder::Report) : QString();
+    const QDir folder = last.isEmpty() ? QFileInfo(file).dir() : QDir(last);
     if (!name.isEmpty())
-        name = QFileInfo(file).dir().filePath(name + QStringLiteral(".pdf"));
+        name = folder.filePath(name + QStringLiteral(".pdf"));
     if (!DialogService().SaveFile(
             QStringLiteral("Save report"), QStringLiteral("PDF document|*.pdf"), QStringLiteral("pdf"), name))
         return;
+    if (fSettings)
+        fSettings->SetFolderOfFile(TViewerSettings::TFolder::Report, name);
     TExportProgressDialog progress(this, QStringLiteral("Report"), QStringLiteral("Writing the report..."));
     WriteReport(name, &progress);
 }
@@ -121,5 +149,11 @@ bool TFeatures::WriteReport(const QString& FileName, TExportProgress* Progress)
     };
     source.ChartWritten = [&outputs](int row, int col) { outputs.Written(row, col); };
     const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
-    return TStudyReport(source, Progress).Write(FileName);
+    const int pages = TReportLayout(
+        static_cast<int>(source.Analytes.size()), static_cast<int>(source.Subs.size()), source.ChartSize)
+                          .PageCount();
+    if (!TStudyReport(source, Progress).Write(FileName))
+        return false;
+    Status->ReportSaved(FileName, pages);
+    return true;
 }

@@ -4,6 +4,8 @@
 #include "app/Features.h"
 #include "app/ImageList.h"
 #include "app/Legend.h"
+#include "app/Settings.h"
+#include "app/StudyFile.h"
 #include "app/Switch.h"
 #include "app/WarningBar.h"
 #include "chart/HxChart.h"
@@ -50,6 +52,7 @@ TLoadWarning TFeatures::LoadFile(const QString& FileName)
     ClearSelection();
     WarningBar->hide();
     ChangeStudy([&] { fStudy.Open(std::move(mat), FileName); });
+    Recent.Add(FileName);
     if (warning != TLoadWarning::None)
         WarningBar->ShowWarning(LoadWarningText(warning, QFileInfo(FileName).fileName()));
     return warning;
@@ -59,9 +62,12 @@ void TFeatures::OpenBtnClick()
 {
     if (fExporting)
         return;
-    QString path;
-    if (DialogService().OpenFile(QStringLiteral("Open"), QStringLiteral("Data Files|*.fmat"), path))
-        LoadFile(path);
+    QString path = fSettings ? fSettings->Folder(TViewerSettings::TFolder::Open) : QString();
+    if (!DialogService().OpenFile(QStringLiteral("Open"), StudyFileFilter(), path))
+        return;
+    if (fSettings)
+        fSettings->SetFolderOfFile(TViewerSettings::TFolder::Open, path);
+    LoadFile(path);
 }
 
 void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser)
@@ -117,7 +123,7 @@ void TFeatures::ShowChoices()
     if (!fStudy.Matrix())
         return;
     show();
-    setWindowTitle(fStudy.Matrix()->Title);
+    ShowTitle();
 }
 
 void TFeatures::RebuildLegend()
@@ -125,6 +131,11 @@ void TFeatures::RebuildLegend()
     delete ImageList;
     ImageList = new TImageList(this);
     Legend->Rebuild(*fStudy.Reps(), *ImageList);
+    // A study may open with its mean shown; the legend shows what the study holds.
+    if (fStudy.MeanShown() && Legend->count() > 1) {
+        const QSignalBlocker blocker(Legend);
+        Legend->SetRowChecked(Legend->count() - 1, true);
+    }
 }
 
 void TFeatures::ShowNothing()

@@ -1,6 +1,7 @@
 #include "app/ChartGrid.h"
 #include "app/Features.h"
 #include "app/Legend.h"
+#include "app/StudyFile.h"
 #include "platform/Application.h"
 
 #include <QCursor>
@@ -14,15 +15,14 @@
 
 namespace {
 
-// The first ".fmat" file among dropped items, or an empty string.
+// The first ".fmat" file or point table among dropped items, or an empty string.
 QString DroppedMatrix(const QMimeData* data)
 {
     if (!data)
         return {};
     for (const QUrl& url : data->urls()) {
         const QString path = url.toLocalFile();
-        if (url.isLocalFile()
-            && QFileInfo(path).suffix().compare(QLatin1String("fmat"), Qt::CaseInsensitive) == 0)
+        if (url.isLocalFile() && IsStudyFile(path))
             return path;
     }
     return {};

@@ -1,11 +1,13 @@
 #include "app/ShownStudy.h"
 
 #include "app/ChartContent.h"
+#include "app/StudyFile.h"
 #include "matrix/FeatureMatrix.h"
 #include "matrix/TimeOrder.h"
 #include "platform/Dialogs.h"
 
 #include <QCollator>
+#include <QScopeGuard>
 #include <algorithm>
 #include <stdexcept>
 
@@ -69,9 +71,7 @@ QString UnknownNameMessage(const QString& Message, const QString& Name, const QS
 
 std::unique_ptr<TFeatureMatrix> TShownStudy::ReadMatrix(const QString& FileName, TLoadWarning& Warning)
 {
-    auto mat = std::make_unique<TFeatureMatrix>();
-    Warning = mat->LoadFromFile(FileName);
-    return mat;
+    return ReadStudyFile(FileName, Warning);
 }
 
 TLoadWarning TShownStudy::Load(const QString& FileName)
@@ -81,11 +81,15 @@ TLoadWarning TShownStudy::Load(const QString& FileName)
     return warning;
 }
 
+// Another study keeps the investigator of the one before when it has one of that name.
 void TShownStudy::Open(std::unique_ptr<TFeatureMatrix> Mat, const QString& FileName)
 {
     fSelection = {};
+    fKeepUser = fMat != nullptr;
+    const auto reset = qScopeGuard([this] { fKeepUser = false; });
     Show(std::move(Mat), std::nullopt);
     fStudyFile = FileName;
+    fMeanShown = fMeanByDefault;
 }
 
 void TShownStudy::Show(std::unique_ptr<TFeatureMatrix> Mat, const std::optional<QString>& User)
@@ -110,13 +114,15 @@ void TShownStudy::FillChoices(const std::optional<QString>& User)
         if (!fUsers.contains(fUser))
             DialogService().ShowMessage(QStringLiteral("Unknown User"));
     } else {
+        const QString previous = fUser;
         fMat->GetUserList(fUsers);
-        fUser = fUsers.value(0);
+        fUser = fKeepUser && fUsers.contains(previous) ? previous : fUsers.value(0);
     }
-    // The data type is kept by its position in the list, not by its name.
+    // The data type is kept by its name; a matrix without it shows its first one.
+    const QString previousMode = Mode();
     fMat->GetModeList(fModes);
-    const bool keep = fModePosition >= 0 && fModePosition < fModes.size();
-    fModePosition = keep ? fModePosition : (fModes.isEmpty() ? -1 : 0);
+    const qsizetype kept = previousMode.isEmpty() ? -1 : fModes.indexOf(previousMode);
+    fModePosition = kept >= 0 ? static_cast<int>(kept) : (fModes.isEmpty() ? -1 : 0);
 }
 
 void TShownStudy::FillNames()

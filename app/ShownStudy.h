@@ -2,6 +2,7 @@
 
 #include "app/ChartSelection.h"
 #include "app/SharedScale.h"
+#include "app/StudyFile.h"
 #include "matrix/LoadWarning.h"
 
 #include <QHash>
@@ -42,13 +43,14 @@ public:
     TShownStudy(const TShownStudy&) = delete;
     TShownStudy& operator=(const TShownStudy&) = delete;
 
-    // Reads a ".fmat" file whole; raises the reader's errors. Warning tells whether the file ended
-    // inside its last point, which then reads as zero where bytes are missing.
+    // Reads a ".fmat" file or a point table whole; raises the reader's errors. Warning tells whether
+    // a ".fmat" file ended inside its last point, which then reads as zero where bytes are missing.
     static std::unique_ptr<TFeatureMatrix> ReadMatrix(const QString& FileName, TLoadWarning& Warning);
     // Reads FileName and shows it, unfiltered, and returns what the read warned of; on any error
     // while reading, the study shown before stays.
     TLoadWarning Load(const QString& FileName);
-    // Shows Mat, read from FileName, unfiltered.
+    // Shows Mat, read from FileName, unfiltered. The investigator and the data type shown before
+    // stay chosen when Mat has ones of the same names; else its first ones are.
     void Open(std::unique_ptr<TFeatureMatrix> Mat, const QString& FileName);
     // Shows Mat (taking it over) for the investigator User, or for the first one when none is
     // named; then every copy is shown and the mean is not. The empty name is a name like any
@@ -69,11 +71,15 @@ public:
     void SetSeriesShown(const std::vector<bool>& Rows);
     void SetCopyShown(int Copy, bool Shown);
     void SetMeanShown(bool Shown);
+    // Whether Open shows the mean of the study it opens.
+    void SetMeanByDefault(bool Shown) { fMeanByDefault = Shown; }
     void SetSelection(const TChartSelection& Selection);
     void SetSameScale(bool On);
 
     const TFeatureMatrix* Matrix() const { return fMat.get(); }
     const QString& StudyFile() const { return fStudyFile; }
+    // Whether the study was read from a point table rather than a ".fmat" file.
+    bool FromTable() const { return IsTableFile(fStudyFile); }
     const QStringList& Users() const { return fUsers; }
     const QStringList& Modes() const { return fModes; }
     const QString& User() const { return fUser; }
@@ -126,10 +132,12 @@ private:
     QHash<QString, int> fAnalyteIndex;
     std::vector<bool> fCopyShown;
     bool fMeanShown = false;
+    bool fMeanByDefault = false;
     bool fLog = false;
     int fChartSize = DefaultChartSize;
     TChartSelection fSelection;
     bool fSameScale = false;
+    bool fKeepUser = false; // set while Open shows another study
     TShownCells fShown;
     // Made when first asked for after a change.
     mutable std::shared_ptr<TGridFill> fFill;

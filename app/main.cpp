@@ -44,6 +44,12 @@ TFeaturesStartup ViewerStartup()
             LogError(QString::fromUtf8(e.what()));
         }
     };
+    if (!ConfiguredUpdateURL().isEmpty())
+        startup.CheckForUpdates = [] {
+            UpdateModule().SilentCheck = false;
+            StartConfiguredUpdateCheck();
+        };
+    startup.RememberSettings = true;
     return startup;
 }
 

@@ -6,6 +6,11 @@
 #include "chart/tools/HxHorCursorTool.h"
 #include "chart/tools/HxSelectTool.h"
 #include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 
 #include <QMenu>
 #include <QScopeGuard>
@@ -33,14 +38,22 @@ template<class TOutput> void WithSavedLabels(THxChart& chart, TOutput Output)
     Output();
 }
 
+// Proposes the chart's own name in the folder last saved into, which the settings file keeps.
 void SaveImageAs(THxChart& chart)
 {
-    QString fileName;
+    const std::unique_ptr<QSettings> settings = OpenUserSettings();
+    const QString folder = settings->value(QStringLiteral("Folders/Image")).toString();
+    QString fileName
+        = chart.SuggestedName.isEmpty() ? QString() : chart.SuggestedName + QStringLiteral(".png");
+    if (!folder.isEmpty() && !fileName.isEmpty())
+        fileName = QDir(folder).filePath(fileName);
     // The extension picks the format: PNG pixels, or SVG and PDF vectors.
-    if (DialogService().SaveFile(QStringLiteral("Save image as"),
+    if (!DialogService().SaveFile(QStringLiteral("Save image as"),
             QStringLiteral("PNG image|*.png|SVG image|*.svg|PDF document|*.pdf"), QStringLiteral("png"),
             fileName))
-        WithSavedLabels(chart, [&] { chart.SaveToFile(fileName); });
+        return;
+    WithSavedLabels(chart, [&] { chart.SaveToFile(fileName); });
+    settings->setValue(QStringLiteral("Folders/Image"), QFileInfo(fileName).absolutePath());
 }
 
 void CopyImage(THxChart& chart, float Scale)

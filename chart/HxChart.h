@@ -55,6 +55,8 @@ public:
     float PickupX = 0;
     float PickupY = 0;
     TOnGetCaption OnGetCaption;
+    // The file name, without folder and extension, that "Save image as" proposes; may be empty.
+    QString SuggestedName;
     TOnEndCapture OnEndCapture;
     TOnCursorToolChange OnCursorToolChange;
     TOnBandToolChange OnBandToolChange;

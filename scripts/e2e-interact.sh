@@ -65,8 +65,8 @@ band)
     sleep 0.5
     xdotool click 3
     sleep 1.5
-    # "Add band" is the sixth entry.
-    xdotool key Down Down Down Down Down Down Return
+    # "Add band" is the seventh entry.
+    xdotool key Down Down Down Down Down Down Down Return
     sleep 1.5
     visible_windows >"$out/windows-prompt.txt"
     import -window root "$out/prompt.png"

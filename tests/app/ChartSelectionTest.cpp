@@ -166,11 +166,12 @@ TEST_F(FilterTest, FieldsNarrowTheGridAtOnceAndStayAcrossChanges)
     EXPECT_EQ(w.Grid->Cols(), 0);
     EXPECT_EQ(w.Grid->size(), QSize(0, 2 * (100 + 2 * TChartGrid::CellMargin)));
 
-    // Opening a study, even the same file again, starts unfiltered.
+    // Opening a study, even the same file again, starts unfiltered (on the investigator kept).
     Open(w, Dialogs, Path("study.fmat"));
     EXPECT_EQ(w.AnalyteFilter->text(), "");
     EXPECT_EQ(w.SubjectFilter->text(), "");
-    EXPECT_EQ(GridCharts(w).size(), 12);
+    EXPECT_EQ(w.User->currentIndex(), 1);
+    EXPECT_EQ(GridCharts(w).size(), w.Analytes()->size() * w.Subs()->size());
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <tuple>
 
 namespace {
 
@@ -69,7 +71,6 @@ TEST_F(FeaturesTest, StartsEmptyWithTheFormLayout)
     EXPECT_EQ(w.Label3->text(), "Log Scale");
     EXPECT_EQ(w.ExportBtn->pos(), QPoint(856, 6));
     EXPECT_EQ(w.SizeBar->pos(), QPoint(736, 8));
-    EXPECT_EQ(w.Panel1->height(), 33);
     EXPECT_EQ(w.SizeBar->minimum(), 64);
     EXPECT_EQ(w.SizeBar->maximum(), 1024);
     EXPECT_EQ(w.ChartSize(), 256);
@@ -90,6 +91,11 @@ TEST_F(FeaturesTest, StartsEmptyWithTheFormLayout)
     w.LogSwitch->setChecked(true);
     w.Legend->SetRowChecked(0, true);
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
+
+    // The top bar is one row where the window is as wide as designed.
+    w.resize(1281, 1026);
+    w.layout()->activate();
+    EXPECT_EQ(w.Panel1->height(), 33);
 }
 
 TEST_F(FeaturesTest, SizeBarBeforeAnyFileMakesFourEmptyCharts)
@@ -113,7 +119,7 @@ TEST_F(FeaturesTest, CommandLineFileIsShownAndABadOneLeavesTheWindowEmpty)
     TFeatures w(file);
     ASSERT_NE(w.Matrix(), nullptr);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.windowTitle(), "");
+    EXPECT_EQ(w.windowTitle(), "study.fmat – QuiloViewer");
     EXPECT_EQ(w.CurrentUser(), "Lab1");
 
     QFile text(Path("notes.fmat"));
@@ -195,7 +201,8 @@ TEST_F(FeaturesTest, DamagedFileKeepsTheShownMatrix)
     EXPECT_EQ(*w.Subs(), subs);
     EXPECT_EQ(w.GetChart(0, 0), chart);
     EXPECT_EQ(w.Legend->count(), legendRows);
-    EXPECT_EQ(Dialogs.Questions.first(), "Open|Data Files|*.fmat");
+    EXPECT_EQ(Dialogs.Questions.first(),
+        "Open|Data Files|*.fmat *.tsv *.csv *.txt|Studies|*.fmat|Tables|*.tsv *.csv *.txt");
 
     // Cancelling the dialog changes nothing either.
     w.OpenBtn->click();
@@ -237,7 +244,7 @@ TEST_F(FeaturesTest, InvestigatorChangeRebuildsLegendAndKeepsDataType)
     EXPECT_EQ(w.Grid->Cols(), 1);
 }
 
-TEST_F(FeaturesTest, DataTypeIsKeptByPosition)
+TEST_F(FeaturesTest, AnotherStudyKeepsTheChoicesByName)
 {
     const QString first
         = WriteMatrix("a.fmat", {{"U", "S", "MFI", "A", "r", "1"}, {"U", "S", "Conc", "A", "r", "1"}});
@@ -247,11 +254,19 @@ TEST_F(FeaturesTest, DataTypeIsKeptByPosition)
     TFeatures w;
     Open(w, Dialogs, first);
     w.Mode->setCurrentIndex(1);
-    const std::vector<std::pair<QString, QString>> rows = {{second, "Y"}, {single, "Only"}, {first, "MFI"}};
-    for (const auto& [file, mode] : rows) {
+    const QString named = WriteMatrix("d.fmat",
+        {{"V", "S", "Z", "A", "r", "1"}, {"U", "S", "Z", "A", "r", "1"}, {"U", "S", "Conc", "A", "r", "1"}});
+    // The names kept when the new study has them, else its first ones, never the same position.
+    const std::vector<std::tuple<QString, QString, QString>> rows = {{named, "U", "Conc"}, {second, "U", "X"},
+        {single, "U", "Only"}, {first, "U", "MFI"}, {named, "U", "Z"}};
+    for (const auto& [file, user, mode] : rows) {
         Open(w, Dialogs, file);
+        EXPECT_EQ(w.CurrentUser(), user) << file.toStdString();
         EXPECT_EQ(w.CurrentMode(), mode) << file.toStdString();
     }
+    w.User->setCurrentIndex(w.User->findText("V"));
+    Open(w, Dialogs, first);
+    EXPECT_EQ(w.CurrentUser(), "U");
 }
 
 TEST_F(FeaturesTest, MatrixWithoutInvestigatorsLeavesAnEmptyWindow)
@@ -315,10 +330,12 @@ TEST_F(FeaturesTest, ShortcutsAndDroppedFiles)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(Dialogs.Questions, QStringList({"Open|Data Files|*.fmat", "Select Directory|"}));
+    EXPECT_EQ(Dialogs.Questions,
+        QStringList({"Open|Data Files|*.fmat *.tsv *.csv *.txt|Studies|*.fmat|Tables|*.tsv *.csv *.txt",
+            "Select Directory|"}));
 
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(Path("notes.txt")), QUrl::fromLocalFile(file)});
+    data.setUrls({QUrl::fromLocalFile(Path("notes.pdf")), QUrl::fromLocalFile(file)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -328,7 +345,7 @@ TEST_F(FeaturesTest, ShortcutsAndDroppedFiles)
     EXPECT_EQ(w.CurrentUser(), "Lab1");
 
     QMimeData other;
-    other.setUrls({QUrl::fromLocalFile(Path("notes.txt"))});
+    other.setUrls({QUrl::fromLocalFile(Path("notes.pdf"))});
     QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
     refused.setAccepted(false);
     QApplication::sendEvent(&w, &refused);

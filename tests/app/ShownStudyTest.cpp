@@ -87,9 +87,12 @@ TEST_F(ShownStudyTest, ChoicesAndNamesFollowTheCalls)
     EXPECT_EQ(study.Mode(), "Conc");
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
 
-    // Another matrix keeps the data type by position; one without investigators keeps no names.
+    // Another matrix keeps the data type by name, else shows its first; one without investigators
+    // keeps no names.
+    study.Show(MakeMatrix({{"U", "S", "X", "A", "r", "1"}, {"U", "S", "Conc", "A", "r", "1"}}), std::nullopt);
+    EXPECT_EQ(study.Mode(), "Conc");
     study.Show(MakeMatrix({{"U", "S", "X", "A", "r", "1"}, {"U", "S", "Y", "A", "r", "1"}}), std::nullopt);
-    EXPECT_EQ(study.Mode(), "Y");
+    EXPECT_EQ(study.Mode(), "X");
     EXPECT_THROW(study.Show(std::make_unique<TFeatureMatrix>(), std::nullopt), std::exception);
     EXPECT_NE(study.Matrix(), nullptr);
     EXPECT_EQ(study.Subs(), nullptr);

@@ -6,6 +6,7 @@
 #include "chart/tools/HxHorCursorTool.h"
 #include "chart/tools/HxSelectTool.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/UserSettings.h"
 #include "tests/VectorConsumers.h"
 #include "tests/chart/AutoRange.h"
 
@@ -373,9 +374,8 @@ TEST_F(ChartContextMenuTest, LabelSavedPicturesDecidesWhatLeavesTheProgram)
     EXPECT_FALSE(h.chart.ShowLabels());
     choice->trigger();
     EXPECT_FALSE(LabelSavedPictures());
-    EXPECT_FALSE(QSettings(QSettings::UserScope, "QuiloViewer", "QuiloViewer")
-                     .value("Chart/LabelSavedPictures", true)
-                     .toBool());
+    EXPECT_FALSE(
+        QSettings(UserSettingsFile(), QSettings::IniFormat).value("Chart/LabelSavedPictures", true).toBool());
     Trigger("Save image as...");
 
     const QImage on(dir.filePath("on.png")), off(dir.filePath("off.png"));

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// The studies opened last, the newest first, each once (as an absolute path), at most Limit.
+class TRecentFiles
+{
+public:
+    static constexpr int Limit = 10;
+
+    void Add(const QString& File);
+    void Remove(const QString& File);
+    void SetFiles(const QStringList& Files);
+    const QStringList& Files() const { return fFiles; }
+
+private:
+    QStringList fFiles;
+};
