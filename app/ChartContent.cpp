@@ -148,7 +148,10 @@ void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
         const int palette
             = drawn.Copy == TDrawnSeries::Mean ? static_cast<int>(Content.Reps.size()) : drawn.Copy;
         THxErrorSeries& series = NewSeries(Chart, palette, static_cast<std::int64_t>(i));
-        series.Caption = SeriesName(Content, drawn);
+        // Named as the window's legend names its rows, so a saved legend reads the same.
+        series.Caption = drawn.Copy == TDrawnSeries::Mean
+            ? SeriesName(Content, drawn)
+            : QStringLiteral("Copy ") + SeriesName(Content, drawn);
         for (const TDrawnPoint& p : drawn.Points)
             AddPoint(series, p, Content.Times[p.Time]);
     }

@@ -74,11 +74,11 @@ TEST_F(ChartWindowTest, MenuOpensTheChartLargeAndItFollowsTheMainWindow)
     w.LogSwitch->setChecked(true);
     EXPECT_TRUE(large->YAxes->Log());
     // Its saved pictures are labelled: names, investigator, data type and scale, and the series
-    // by their copy names.
+    // by the names the legend gives them.
     EXPECT_EQ(large->Labels(),
         (TChartLabels {QStringLiteral("IL6 \u2013 S2"), QStringLiteral("Lab1 \u00b7 MFI \u00b7 log scale"),
             QStringLiteral("MFI")}));
-    EXPECT_EQ(large->Series[0]->Caption, "rep2");
+    EXPECT_EQ(large->Series[0]->Caption, "Copy rep2");
     w.Mode->setCurrentIndex(1);
     EXPECT_EQ(window->windowTitle(), "Lab1 \u2013 Conc \u2013 IL6 \u2013 S2");
 
