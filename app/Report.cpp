@@ -2,6 +2,7 @@
 
 #include "app/ExportProgress.h"
 #include "app/ReportLayout.h"
+#include "chart/CanvasHelpers.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 #include "platform/Canvas.h"
@@ -25,27 +26,11 @@ TRectF ToTRectF(const QRectF& r)
         static_cast<float>(r.bottom())};
 }
 
-// The text cut at its end with an ellipsis so that it fits Width.
-QString Elided(TCanvas& Canvas, const QString& Text, double Width)
-{
-    if (Canvas.TextWidth(Text) <= Width)
-        return Text;
-    const QString ellipsis(QChar(0x2026));
-    qsizetype lo = 0, hi = Text.size();
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (Canvas.TextWidth(Text.left(mid) + ellipsis) <= Width)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return Text.left(lo) + ellipsis;
-}
-
 void Say(TCanvas& Canvas, const QRectF& Rect, const QString& Text, TTextAlign HAlign, float Size)
 {
     Canvas.Font().Size = Size;
-    Canvas.FillText(ToTRectF(Rect), Elided(Canvas, Text, Rect.width()), false, 1, HAlign, TTextAlign::Center);
+    Canvas.FillText(
+        ToTRectF(Rect), ElidedText(Canvas, Text, Rect.width()), false, 1, HAlign, TTextAlign::Center);
 }
 
 QString Quoted(const QString& Text)
@@ -227,7 +212,7 @@ void TStudyReport::DrawLegend(TCanvas& Text, double Left, double Top, double Rig
         Text.FillRect(ToTRectF({x, swatchTop, SwatchSide, SwatchSide}));
         x += SwatchSide + 4;
         Text.Fill().Color = TAlphaColors::Black;
-        const QString name = Elided(Text, entry.Name, Right - x);
+        const QString name = ElidedText(Text, entry.Name, Right - x);
         Text.FillText(
             ToTRectF({x, Top, Right - x, line}), name, false, 1, TTextAlign::Leading, TTextAlign::Center);
         x += Text.TextWidth(name) + 16;

@@ -130,3 +130,19 @@ void StretchDrawPart(TCanvas& Canvas, const TRectF& DstRect, const TBitmap& Bitm
 {
     Canvas.DrawBitmap(Bitmap, SrcRect, DstRect, 1, false);
 }
+
+QString ElidedText(TCanvas& Canvas, const QString& Text, double Width)
+{
+    if (Canvas.TextWidth(Text) <= Width)
+        return Text;
+    const QString ellipsis(QChar(0x2026));
+    qsizetype lo = 0, hi = Text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (Canvas.TextWidth(Text.left(mid) + ellipsis) <= Width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return Text.left(lo) + ellipsis;
+}

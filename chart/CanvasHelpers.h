@@ -23,6 +23,8 @@ struct TTextExtentI
 
 TSizeF TextExtentF(TCanvas& Canvas, const QString& Text);
 TTextExtentI TextExtentRounded(TCanvas& Canvas, const QString& Text);
+// Text cut at its end with an ellipsis so that it fits Width in the canvas font.
+QString ElidedText(TCanvas& Canvas, const QString& Text, double Width);
 // Text with its top-left corner at (X, Y).
 void TextOutAt(TCanvas& Canvas, float X, float Y, const QString& Text);
 void TextOutAligned(TCanvas& Canvas, int X, int Y, int HAlign, int VAlign, const QString& Text);

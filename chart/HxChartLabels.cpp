@@ -18,23 +18,6 @@ constexpr float LegendFactor = 0.85f;
 // The legend never takes more than this share of the picture's width.
 constexpr float LegendMaxWidthShare = 0.4f;
 
-// The text cut at its end with an ellipsis so that it fits Width.
-QString Elided(TCanvas& Canvas, const QString& Text, float Width)
-{
-    if (Canvas.TextWidth(Text) <= Width)
-        return Text;
-    const QString ellipsis(QChar(0x2026));
-    qsizetype lo = 0, hi = Text.size();
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (Canvas.TextWidth(Text.left(mid) + ellipsis) <= Width)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return Text.left(lo) + ellipsis;
-}
-
 // Sets the canvas font to Factor times Base for the length of a scope.
 class TFontScale
 {
@@ -119,7 +102,7 @@ void THxChart::DrawLabels()
         // A title colour that would not show takes the axes' colour.
         canvas.Fill().Color
             = fTitleColor == fBackColor || AlphaOf(fTitleColor) == 0 ? AxisColor() : fTitleColor;
-        canvas.FillText({0, y, width, y + titleHeight}, Elided(canvas, fLabels.Title, width), false, 1,
+        canvas.FillText({0, y, width, y + titleHeight}, ElidedText(canvas, fLabels.Title, width), false, 1,
             TTextAlign::Center, TTextAlign::Center);
         y += 1.1f * titleHeight;
     }
@@ -127,7 +110,7 @@ void THxChart::DrawLabels()
         const TFontScale font(canvas, SubtitleFactor);
         canvas.Fill().Color = AxisColor();
         canvas.FillText({0, y, width, y + canvas.TextHeight(fLabels.Subtitle)},
-            Elided(canvas, fLabels.Subtitle, width), false, 1, TTextAlign::Center, TTextAlign::Center);
+            ElidedText(canvas, fLabels.Subtitle, width), false, 1, TTextAlign::Center, TTextAlign::Center);
     }
 }
 
@@ -157,7 +140,7 @@ TSizeF THxChart::LegendSize()
         = LegendMaxWidthShare * static_cast<float>(Buffer->Width()) - 2 * m.Pad - m.Swatch - m.Gap;
     float text = 0;
     for (TLegendRow& row : fLegendRows) {
-        row.Name = Elided(canvas, row.Name, std::max(maxText, m.Row));
+        row.Name = ElidedText(canvas, row.Name, std::max(maxText, m.Row));
         text = std::max(text, canvas.TextWidth(row.Name));
     }
     return {std::ceil(2 * m.Pad + m.Swatch + m.Gap + text),
