@@ -60,7 +60,8 @@ TReportSource ReportSourceOf(const TShownStudy& Study)
 }
 
 TStudyCharts::TStudyCharts(const TShownStudy& Study)
-    : fFill(Study.Fill())
+    : fShown(Study.Shown())
+    , fFill(Study.Fill())
     , fSize(Study.ChartSize())
 { }
 
@@ -95,16 +96,11 @@ void ExportShownCharts(const TShownStudy& Study, const QString& Dir, const QStri
     TExportSource source = ExportSourceOf(Study, Dir, TExportCharts::Shown, Extension);
     source.Labels = Labels;
     TStudyCharts charts(Study);
-    const TShownCells& shown = Study.Shown();
     source.GetChart = [&](int row, int col, bool& own) {
         own = true;
-        return charts.Take(
-            shown.Rows().at(static_cast<std::size_t>(row)), shown.Cols().at(static_cast<std::size_t>(col)));
+        return charts.TakeShown(row, col);
     };
-    source.ChartWritten = [&](int row, int col) {
-        charts.Written(
-            shown.Rows().at(static_cast<std::size_t>(row)), shown.Cols().at(static_cast<std::size_t>(col)));
-    };
+    source.ChartWritten = [&](int row, int col) { charts.WrittenShown(row, col); };
     const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
     TChartExport(source, Progress).Run();
 }
@@ -115,15 +111,8 @@ bool WriteStudyReport(const TShownStudy& Study, const QString& FileName, TExport
         return false;
     TReportSource source = ReportSourceOf(Study);
     TStudyCharts charts(Study);
-    const TShownCells& shown = Study.Shown();
-    source.GetChart = [&](int row, int col) {
-        return charts.Take(
-            shown.Rows().at(static_cast<std::size_t>(row)), shown.Cols().at(static_cast<std::size_t>(col)));
-    };
-    source.ChartWritten = [&](int row, int col) {
-        charts.Written(
-            shown.Rows().at(static_cast<std::size_t>(row)), shown.Cols().at(static_cast<std::size_t>(col)));
-    };
+    source.GetChart = [&](int row, int col) { return charts.TakeShown(row, col); };
+    source.ChartWritten = [&](int row, int col) { charts.WrittenShown(row, col); };
     const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
     return TStudyReport(source, Progress).Write(FileName);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChartExport.h"
+#include "app/ChartSelection.h"
 #include "app/Report.h"
 
 #include <QHash>
@@ -35,8 +36,16 @@ public:
 
     THxChart* Take(int Row, int Col);
     void Written(int Row, int Col);
+    // The same for a cell of the filtered grid: Row and Col are positions among the shown rows
+    // and columns.
+    THxChart* TakeShown(int Row, int Col) { return Take(ShownRow(Row), ShownCol(Col)); }
+    void WrittenShown(int Row, int Col) { Written(ShownRow(Row), ShownCol(Col)); }
 
 private:
+    int ShownRow(int Row) const { return fShown.Rows().at(static_cast<std::size_t>(Row)); }
+    int ShownCol(int Col) const { return fShown.Cols().at(static_cast<std::size_t>(Col)); }
+
+    const TShownCells& fShown;
     std::shared_ptr<TGridFill> fFill;
     int fSize;
     QHash<qint64, THxChart*> fCharts;
