@@ -17,11 +17,11 @@
 // in docs/PERFORMANCE.md. The machine's other load shows in wall-clock figures, so the export is
 // also given in processor time, which does not depend on it.
 
-#include "app/ChartGrid.h"
-#include "app/Features.h"
-#include "app/ImageWriterPool.h"
-#include "app/Legend.h"
-#include "app/MemoryTuning.h"
+#include "app/output/ImageWriterPool.h"
+#include "app/output/MemoryTuning.h"
+#include "app/window/ChartGrid.h"
+#include "app/window/Features.h"
+#include "app/window/Legend.h"
 #include "bench/BenchFigures.h"
 #include "chart/HxChart.h"
 #include "matrix/FeatureMatrix.h"

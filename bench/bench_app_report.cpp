@@ -9,9 +9,9 @@
 //     subjects, 520 chart pages, and at most 4 contents pages.
 // Run: build/release/bin/bench_app_report (Release). The figures are kept in docs/PERFORMANCE.md.
 
-#include "app/Features.h"
-#include "app/Legend.h"
-#include "app/MemoryTuning.h"
+#include "app/output/MemoryTuning.h"
+#include "app/window/Features.h"
+#include "app/window/Legend.h"
 #include "bench/BenchFigures.h"
 #include "matrix/FeatureMatrix.h"
 #include "matrix/StudyGenerator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Features.h"
+#include "app/window/Features.h"
 #include "matrix/FeatureMatrix.h"
 #include "platform/ScriptedDialogs.h"
 

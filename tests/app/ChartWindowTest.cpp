@@ -1,8 +1,8 @@
-#include "app/ChartWindow.h"
+#include "app/window/ChartWindow.h"
 #include "AppTestSupport.h"
-#include "app/ChartGrid.h"
-#include "app/Legend.h"
-#include "app/Switch.h"
+#include "app/window/ChartGrid.h"
+#include "app/window/Legend.h"
+#include "app/window/Switch.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "app/output/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ExportPaths.h"
+#include "app/output/ExportPaths.h"
 
 #include <gtest/gtest.h>
 

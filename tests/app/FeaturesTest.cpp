@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
-#include "app/ChartGrid.h"
-#include "app/Legend.h"
-#include "app/Switch.h"
-#include "app/WarningBar.h"
+#include "app/window/ChartGrid.h"
+#include "app/window/Legend.h"
+#include "app/window/Switch.h"
+#include "app/window/WarningBar.h"
 #include "chart/HxChart.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/ImageWriterPool.h"
+#include "app/output/ImageWriterPool.h"
 #include "platform/Bitmap.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "app/Legend.h"
+#include "app/window/Legend.h"
 #include "AppTestSupport.h"
-#include "app/Switch.h"
+#include "app/window/Switch.h"
 
 #include <QApplication>
 #include <QScreen>

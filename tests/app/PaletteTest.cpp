@@ -1,5 +1,5 @@
-#include "app/Palette.h"
-#include "app/ImageList.h"
+#include "app/study/Palette.h"
+#include "app/study/ImageList.h"
 #include "platform/Bitmap.h"
 
 #include <gtest/gtest.h>

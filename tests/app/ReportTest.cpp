@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
-#include "app/ExportProgress.h"
-#include "app/Legend.h"
-#include "app/ReportLayout.h"
-#include "app/Switch.h"
+#include "app/output/ExportProgress.h"
+#include "app/output/ReportLayout.h"
+#include "app/window/Legend.h"
+#include "app/window/Switch.h"
 #include "chart/HxChart.h"
 #include "tests/VectorConsumers.h"
 

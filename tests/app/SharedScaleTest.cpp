@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
-#include "app/CommandLine.h"
-#include "app/HeadlessExport.h"
-#include "app/Legend.h"
-#include "app/Switch.h"
+#include "app/output/CommandLine.h"
+#include "app/output/HeadlessExport.h"
+#include "app/window/Legend.h"
+#include "app/window/Switch.h"
 #include "chart/HxChart.h"
 #include "tests/chart/AutoRange.h"
 

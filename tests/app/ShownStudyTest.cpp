@@ -1,10 +1,10 @@
-#include "app/ShownStudy.h"
+#include "app/study/ShownStudy.h"
 #include "AppTestSupport.h"
-#include "app/ChartContent.h"
-#include "app/ExportProgress.h"
-#include "app/Legend.h"
-#include "app/Palette.h"
-#include "app/StudyOutput.h"
+#include "app/output/ExportProgress.h"
+#include "app/output/StudyOutput.h"
+#include "app/study/ChartContent.h"
+#include "app/study/Palette.h"
+#include "app/window/Legend.h"
 
 #include <QApplication>
 #include <QCheckBox>

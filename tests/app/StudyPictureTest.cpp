@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
-#include "app/Legend.h"
-#include "app/Palette.h"
-#include "app/Switch.h"
+#include "app/study/Palette.h"
+#include "app/window/Legend.h"
+#include "app/window/Switch.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 

@@ -1,0 +1,213 @@
+#include "app/output/CommandLine.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+struct TParseState
+{
+    TCommandLine Line;
+    bool Help = false;
+    bool Version = false;
+    int Positionals = 0;
+    QString ExportOnlySeen; // the first option given that needs --export or --report
+    bool FormatSeen = false;
+    bool LabelsSeen = false;
+};
+
+struct TOption
+{
+    const char* Name;
+    bool TakesValue;
+    bool ExportOnly;
+    std::function<void(TParseState&, const QString&)> Apply;
+};
+
+// A size the slider cannot show is refused, not quietly moved to the nearest one it can.
+int ParseSize(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok)
+        throw TUsageError(QStringLiteral("--size needs a whole number, not \"%1\"").arg(text));
+    if (n < TCommandLine::MinSize || n > TCommandLine::MaxSize)
+        throw TUsageError(QStringLiteral("--size must be between %1 and %2")
+                              .arg(TCommandLine::MinSize)
+                              .arg(TCommandLine::MaxSize));
+    return static_cast<int>(n);
+}
+
+const std::vector<TOption>& Options()
+{
+    static const std::vector<TOption> options = {
+        {"--help", false, false, [](TParseState& s, const QString&) { s.Help = true; }},
+        {"--version", false, false, [](TParseState& s, const QString&) { s.Version = true; }},
+        {"--check-update", false, false,
+            [](TParseState& s, const QString&) { s.Line.Mode = TRunMode::CheckUpdate; }},
+        {"--export", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--export needs a folder"));
+                s.Line.Mode = TRunMode::Export;
+                s.Line.ExportDir = v;
+            }},
+        {"--report", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--report needs a file name"));
+                s.Line.Mode = TRunMode::Report;
+                s.Line.ReportFile = v;
+            }},
+        {"--format", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v != QLatin1String("png") && v != QLatin1String("svg") && v != QLatin1String("pdf"))
+                    throw TUsageError(QStringLiteral("--format is png, svg or pdf, not \"%1\"").arg(v));
+                s.Line.ExportFormat = v;
+                s.FormatSeen = true;
+            }},
+        {"--investigator", true, true,
+            [](TParseState& s, const QString& v) {
+                s.Line.Investigator = v;
+                s.Line.HasInvestigator = true;
+            }},
+        {"--data-type", true, true,
+            [](TParseState& s, const QString& v) {
+                s.Line.DataType = v;
+                s.Line.HasDataType = true;
+            }},
+        {"--size", true, true, [](TParseState& s, const QString& v) { s.Line.Size = ParseSize(v); }},
+        {"--log", false, true, [](TParseState& s, const QString&) { s.Line.Log = true; }},
+        {"--mean", false, true, [](TParseState& s, const QString&) { s.Line.Mean = true; }},
+        {"--hide-copy", true, true, [](TParseState& s, const QString& v) { s.Line.HiddenCopies << v; }},
+        {"--analytes", true, true,
+            [](TParseState& s, const QString& v) { s.Line.Selection.Analytes = TNameFilter(v); }},
+        {"--subjects", true, true,
+            [](TParseState& s, const QString& v) { s.Line.Selection.Subjects = TNameFilter(v); }},
+        {"--same-scale", false, true, [](TParseState& s, const QString&) { s.Line.SameScale = true; }},
+        {"--labels", false, false,
+            [](TParseState& s, const QString&) {
+                s.Line.Labels = true;
+                s.LabelsSeen = true;
+            }},
+    };
+    return options;
+}
+
+const TOption& FindOption(const QString& name)
+{
+    const auto& options = Options();
+    const auto it = std::find_if(
+        options.begin(), options.end(), [&](const TOption& o) { return name == QLatin1String(o.Name); });
+    if (it == options.end())
+        throw TUsageError(QStringLiteral("unknown option %1").arg(name));
+    return *it;
+}
+
+// Applies one option; its value comes after "=" or is the next argument.
+void ApplyOption(TParseState& state, const QString& arg, const QStringList& args, qsizetype& pos)
+{
+    const qsizetype eq = arg.indexOf(u'=');
+    const QString name = eq < 0 ? arg : arg.left(eq);
+    const TOption& option = FindOption(name);
+    QString value;
+    if (!option.TakesValue && eq >= 0)
+        throw TUsageError(QStringLiteral("option %1 takes no value").arg(name));
+    if (option.TakesValue && eq >= 0) {
+        value = arg.mid(eq + 1);
+    } else if (option.TakesValue) {
+        if (pos >= args.size())
+            throw TUsageError(QStringLiteral("option %1 needs a value").arg(name));
+        value = args.at(pos++);
+    }
+    if (option.ExportOnly && state.ExportOnlySeen.isEmpty())
+        state.ExportOnlySeen = name;
+    option.Apply(state, value);
+}
+
+void CheckCombination(const TParseState& s)
+{
+    const bool writes = s.Line.Mode == TRunMode::Export || s.Line.Mode == TRunMode::Report;
+    if (!writes && !s.ExportOnlySeen.isEmpty())
+        throw TUsageError(QStringLiteral("option %1 needs --export or --report").arg(s.ExportOnlySeen));
+    if (s.FormatSeen && s.Line.Mode != TRunMode::Export)
+        throw TUsageError(QStringLiteral("option --format needs --export"));
+    // The report names every chart at its row and column already.
+    if (s.LabelsSeen && s.Line.Mode != TRunMode::Export)
+        throw TUsageError(QStringLiteral("option --labels needs --export"));
+    if (s.Positionals > 1)
+        throw TUsageError(QStringLiteral("only one file may be given"));
+    if (s.Line.Mode == TRunMode::Export && s.Line.FileName.isEmpty())
+        throw TUsageError(QStringLiteral("--export needs the file to export"));
+    if (s.Line.Mode == TRunMode::Report && s.Line.FileName.isEmpty())
+        throw TUsageError(QStringLiteral("--report needs the file to report on"));
+    if (s.Line.Mode == TRunMode::CheckUpdate && s.Positionals > 0)
+        throw TUsageError(QStringLiteral("--check-update takes no file"));
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(const QStringList& args)
+{
+    TParseState state;
+    bool optionsEnded = false;
+    for (qsizetype pos = 0; pos < args.size();) {
+        const QString arg = args.at(pos++);
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
+            ApplyOption(state, arg, args, pos);
+        } else {
+            ++state.Positionals;
+            state.Line.FileName = arg;
+        }
+    }
+    // --help and --version answer whatever else was given, so that they always work.
+    if (state.Help || state.Version) {
+        state.Line.Mode = state.Help ? TRunMode::Help : TRunMode::Version;
+        return state.Line;
+    }
+    CheckCombination(state);
+    return state.Line;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  quiloviewer [FILE]\n"
+        "  quiloviewer --export DIR [--format png|svg|pdf] [--investigator NAME] [--data-type NAME]\n"
+        "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
+        "              [--subjects TEXT] [--same-scale] [--labels] FILE\n"
+        "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
+        "  quiloviewer --check-update\n"
+        "  quiloviewer --help | --version\n"
+        "\n"
+        "Without --export the viewer opens its window, showing FILE when one is given.\n"
+        "\n"
+        "  --export DIR         write every chart of FILE as DIR/investigator/subject/analyte_datatype.png,\n"
+        "                       without a window or a display\n"
+        "  --format FORMAT      the export's image format: png (default), svg or pdf (vectors)\n"
+        "  --report OUT.pdf     write every chart of FILE into one PDF file, pages of a grid with\n"
+        "                       the analytes as rows and the subjects as columns\n"
+        "  --investigator NAME  the investigator to export (default: the first)\n"
+        "  --data-type NAME     the data type to export (default: the first)\n"
+        "  --size N             chart size in pixels, 64 to 1024 (default 256)\n"
+        "  --log                logarithmic value axis\n"
+        "  --mean               add the reading-weighted mean over all copies\n"
+        "  --hide-copy NAME     leave out the series of copy NAME (may be repeated)\n"
+        "  --analytes TEXT      write only the analytes that one of the words of TEXT keeps, ignoring\n"
+        "                       letter case: a word keeps the names containing it, a word in double\n"
+        "                       quotes the equal name only, a range S1-S20 or S1..S20 the names of\n"
+        "                       that prefix and a number from 1 to 20\n"
+        "  --subjects TEXT      the same for the subjects\n"
+        "  --same-scale         every chart of an analyte on the same value range (the union of the\n"
+        "                       ranges of that analyte's charts written)\n"
+        "  --labels             label every exported picture: a title line with analyte and subject, a\n"
+        "                       line with investigator and data type, and a legend of the series\n"
+        "  --check-update       look for a newer release and print the result\n"
+        "  --help               print this text\n"
+        "  --version            print the version\n"
+        "\n"
+        "Exit status: 0 on success, 1 after a data or I/O error or any error message, 2 on a usage error.\n");
+}

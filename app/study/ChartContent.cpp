@@ -1,0 +1,169 @@
+#include "app/study/ChartContent.h"
+
+#include "app/study/Palette.h"
+#include "chart/HxChart.h"
+#include "chart/axes/HxVertAxes.h"
+#include "chart/series/HxErrorSeries.h"
+#include "matrix/table/MeansTable.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QToolTip>
+#include <memory>
+
+namespace {
+
+constexpr int SeriesPointSize = 6;
+
+// The drawn points of one chart, kept for its hover text and its "Copy values".
+struct TChartPoints
+{
+    TPlotSelection Selection;
+    QString Sub;
+    QString Analyte;
+    std::vector<TDrawnSeries> Series;
+};
+
+// A point after a failed measurement starts its line again.
+void AddPoint(THxErrorSeries& Series, const TDrawnPoint& Point, const QString& Label)
+{
+    if (!Point.Joined)
+        Series.BreakLine();
+    Series.AddLYE(Label, Point.Plotted.Y, Point.Plotted.Below, Point.Plotted.Above, false);
+}
+
+// A series carries its position in the drawn series list as its tag.
+THxErrorSeries& NewSeries(THxChart& Chart, int PaletteIndex, std::int64_t Tag)
+{
+    // The chart's series list owns the series from its construction on.
+    auto* series = new THxErrorSeries(&Chart);
+    series->SetColor(PaletteColor(PaletteIndex));
+    series->PointSize = SeriesPointSize;
+    series->Tag = Tag;
+    return *series;
+}
+
+// The measurement behind point n of a series, as stored in the matrix (not its log-scale form);
+// empty when the series has no such point.
+QString PointText(const TChartPoints& Points, const THxSeries& Series, int n)
+{
+    if (Series.Tag < 0 || Series.Tag >= static_cast<std::int64_t>(Points.Series.size()))
+        return {};
+    const TDrawnSeries& s = Points.Series[static_cast<std::size_t>(Series.Tag)];
+    if (n < 0 || n >= static_cast<int>(s.Points.size()))
+        return {};
+    const TDrawnPoint& p = s.Points[static_cast<std::size_t>(n)];
+    const QString copy = s.Copy == TDrawnSeries::Mean
+        ? QStringLiteral("Mean")
+        : QStringLiteral("Copy ") + SeriesName(Points.Selection, s);
+    return QStringLiteral("%1\n%2\nValue %3 \u00b1 %4\nCount %5")
+        .arg(Points.Selection.Times.value(p.Time), copy, QString::number(p.Measured.Y, 'g', 6),
+            QString::number(p.Measured.Sigma, 'g', 6))
+        .arg(p.Measured.Count);
+}
+
+// Hovering a point shows what was measured there.
+void ShowPointsOnHover(THxChart& Chart, std::shared_ptr<const TChartPoints> Points)
+{
+    Chart.OnSerPoint = [&Chart, Points](THxSeries* Series, int n) {
+        const QString text = PointText(*Points, *Series, n);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), text, &Chart);
+    };
+}
+
+void CopyValues(const TChartPoints& Points)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return;
+    const QByteArray table = MeansHeader(TTableFormat::Tsv, Points.Selection.Scale)
+        + MeansLines(TTableFormat::Tsv, Points.Selection, Points.Sub, Points.Analyte, Points.Series);
+    clipboard->setText(QString::fromUtf8(table));
+}
+
+// The chart's menu ends with "Copy values" for the points drawn now. The item is made at the first
+// fill, after the menu's own items so that their places stay; a later fill only points it at the
+// new points.
+void OfferValues(THxChart& Chart, std::shared_ptr<const TChartPoints> Points)
+{
+    QMenu* menu = Chart.PopupMenu;
+    if (menu == nullptr)
+        return;
+    const QString name = QStringLiteral("CopyValues");
+    auto* action = menu->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    if (action == nullptr) {
+        menu->addSeparator();
+        action = new QAction(QStringLiteral("Copy values"), menu);
+        action->setObjectName(name);
+        menu->addAction(action);
+    }
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(action, &QAction::triggered, action, [Points] { CopyValues(*Points); });
+}
+
+// The texts of the chart's labelled pictures: the names, then who measured what and how it is
+// scaled; the value axis is named by the data type.
+TChartLabels LabelsOf(const TChartContent& Content, const QString& Sub, const QString& Analyte)
+{
+    QString subtitle = Content.User + QStringLiteral(" \u00b7 ") + Content.Mode;
+    if (Content.Scale == TValueScale::Log)
+        subtitle += QStringLiteral(" \u00b7 log scale");
+    return {Analyte + QStringLiteral(" \u2013 ") + Sub, subtitle, Content.Mode};
+}
+
+} // namespace
+
+// "Analyte_Subject_DataType"; a "/" or NUL in a name, which would leave the folder or end the name,
+// becomes "_".
+QString SuggestedName(const QString& Analyte, const QString& Sub, const QString& Mode)
+{
+    QString name = Analyte + u'_' + Sub + u'_' + Mode;
+    name.replace(u'/', u'_').replace(QChar(0), u'_');
+    return name;
+}
+
+void SetGridLook(THxChart& Chart)
+{
+    Chart.SetFontColor(0xFF000000);
+    Chart.SetBackColor(0xFFFFFFFF);
+    Chart.SetTitleColor(0xFF000000);
+}
+
+void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
+{
+    auto points = std::make_shared<TChartPoints>();
+    points->Selection = Content;
+    points->Sub = Content.Subs.at(Col);
+    points->Analyte = Content.Analytes.at(Row);
+    points->Series = DrawnSeries(*Content.Mat, Content, points->Sub, points->Analyte);
+    Chart.SeriesClear();
+    Chart.SuggestedName = SuggestedName(points->Analyte, points->Sub, Content.Mode);
+    Chart.SetTitle(points->Sub);
+    Chart.YAxes->SetTitle(points->Analyte);
+    // The categories keep the order of Times, which is time order, so that each line moves forward
+    // in time.
+    for (const QString& t : Content.Times)
+        Chart.AddCategory(t, false);
+    for (std::size_t i = 0; i < points->Series.size(); ++i) {
+        const TDrawnSeries& drawn = points->Series[i];
+        const int palette
+            = drawn.Copy == TDrawnSeries::Mean ? static_cast<int>(Content.Reps.size()) : drawn.Copy;
+        THxErrorSeries& series = NewSeries(Chart, palette, static_cast<std::int64_t>(i));
+        // Named as the window's legend names its rows, so a saved legend reads the same.
+        series.Caption = drawn.Copy == TDrawnSeries::Mean
+            ? SeriesName(Content, drawn)
+            : QStringLiteral("Copy ") + SeriesName(Content, drawn);
+        for (const TDrawnPoint& p : drawn.Points)
+            AddPoint(series, p, Content.Times[p.Time]);
+    }
+    Chart.YAxes->SetLog(Content.Scale == TValueScale::Log);
+    Chart.SetLabels(LabelsOf(Content, points->Sub, points->Analyte));
+    ShowPointsOnHover(Chart, points);
+    OfferValues(Chart, points);
+}

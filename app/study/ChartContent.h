@@ -1,0 +1,32 @@
+#pragma once
+
+#include "matrix/DrawnSeries.h"
+
+#include <QString>
+#include <QStringList>
+
+class TFeatureMatrix;
+class THxChart;
+
+// What every chart of the grid shows, taken from the shown study when the charts are (re)filled:
+// the matrix and its name lists, the chosen investigator and data type, which series are shown and
+// the scale of the value axis.
+struct TChartContent : TPlotSelection
+{
+    const TFeatureMatrix* Mat = nullptr;
+    QStringList Subs;
+    QStringList Analytes;
+};
+
+// Gives a chart the colours of the grid's charts.
+void SetGridLook(THxChart& Chart);
+
+// Puts the chart of analyte Analytes[Row] and subject Subs[Col] into Chart: its titles, the texts
+// of its labelled pictures, the time points as categories and the series that DrawnSeries lists,
+// each in its palette colour (a copy by its position in Reps, the mean after the last copy) and
+// named by its copy name or "Mean". Hovering a point tells its measurement,
+// and the chart's menu offers "Copy values", which puts the drawn points on the clipboard as a
+// tab-separated table. The caller asks for the repaint.
+void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col);
+// The name "Save image as" proposes for a chart: "Analyte_Subject_DataType".
+QString SuggestedName(const QString& Analyte, const QString& Sub, const QString& Mode);

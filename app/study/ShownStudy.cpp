@@ -1,0 +1,288 @@
+#include "app/study/ShownStudy.h"
+
+#include "app/study/ChartContent.h"
+#include "app/study/StudyFile.h"
+#include "matrix/FeatureMatrix.h"
+#include "matrix/TimeOrder.h"
+#include "platform/Dialogs.h"
+
+#include <QCollator>
+#include <QScopeGuard>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// Copy names in the user's locale, ignoring letter case; names that compare equal keep their order.
+void SortCopyNames(QStringList& names)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(),
+        [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+}
+
+QHash<QString, int> FirstPositionIgnoringCase(const QStringList& names)
+{
+    QHash<QString, int> index;
+    for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i)
+        index.insert(names[i].toCaseFolded(), i);
+    return index;
+}
+
+QStringList Picked(const QStringList& names, const std::vector<int>& positions)
+{
+    QStringList picked;
+    picked.reserve(static_cast<qsizetype>(positions.size()));
+    for (int i : positions)
+        picked << names.at(i);
+    return picked;
+}
+
+} // namespace
+
+std::optional<TValueRange> TGridFill::RangeFor(int Row, int Col)
+{
+    return Scale ? Scale->RangeFor(Row, Col) : std::nullopt;
+}
+
+void TGridFill::FillAt(THxChart& Chart, int Row, int Col)
+{
+    FillChart(Chart, *Content, Row, Col);
+    ShowValueRange(Chart, RangeFor(Row, Col));
+}
+
+TShownStudy::TShownStudy() = default;
+
+// Whoever still holds a fill reads the matrix through it, so the fill goes first.
+TShownStudy::~TShownStudy()
+{
+    fFill.reset();
+    fMat.reset();
+}
+
+QString UnknownNameMessage(const QString& Message, const QString& Name, const QStringList& Choices)
+{
+    const QString choices = Choices.isEmpty()
+        ? QStringLiteral("the study has none")
+        : QStringLiteral("the study has: ") + Choices.join(QStringLiteral(", "));
+    return QStringLiteral("%1 \"%2\" (%3)").arg(Message, Name, choices);
+}
+
+std::unique_ptr<TFeatureMatrix> TShownStudy::ReadMatrix(const QString& FileName, TLoadWarning& Warning)
+{
+    return ReadStudyFile(FileName, Warning);
+}
+
+TLoadWarning TShownStudy::Load(const QString& FileName)
+{
+    TLoadWarning warning = TLoadWarning::None;
+    Open(ReadMatrix(FileName, warning), FileName);
+    return warning;
+}
+
+// Another study keeps the investigator of the one before when it has one of that name.
+void TShownStudy::Open(std::unique_ptr<TFeatureMatrix> Mat, const QString& FileName)
+{
+    fSelection = {};
+    fKeepUser = fMat != nullptr;
+    const auto reset = qScopeGuard([this] { fKeepUser = false; });
+    Show(std::move(Mat), std::nullopt);
+    fStudyFile = FileName;
+    fMeanShown = fMeanByDefault;
+}
+
+void TShownStudy::Show(std::unique_ptr<TFeatureMatrix> Mat, const std::optional<QString>& User)
+{
+    Q_ASSERT(Mat);
+    Changed();
+    FreeLists();
+    fMat = std::move(Mat);
+    FillChoices(User);
+    try {
+        FillNames();
+    } catch (...) {
+        FreeLists();
+        throw;
+    }
+}
+
+void TShownStudy::FillChoices(const std::optional<QString>& User)
+{
+    if (User) {
+        fUser = *User;
+        if (!fUsers.contains(fUser))
+            DialogService().ShowMessage(QStringLiteral("Unknown User"));
+    } else {
+        const QString previous = fUser;
+        fMat->GetUserList(fUsers);
+        fUser = fKeepUser && fUsers.contains(previous) ? previous : fUsers.value(0);
+    }
+    // The data type is kept by its name; a matrix without it shows its first one.
+    const QString previousMode = Mode();
+    fMat->GetModeList(fModes);
+    const qsizetype kept = previousMode.isEmpty() ? -1 : fModes.indexOf(previousMode);
+    fModePosition = kept >= 0 ? static_cast<int>(kept) : (fModes.isEmpty() ? -1 : 0);
+}
+
+void TShownStudy::FillNames()
+{
+    fSubs = std::make_unique<QStringList>();
+    fMat->GetSubjectList(*fSubs, fUser);
+    fAnalytes = std::make_unique<QStringList>();
+    fMat->GetAnalyteList(*fAnalytes);
+    fReps = std::make_unique<QStringList>();
+    fMat->GetCopyList(*fReps, fUser);
+    SortCopyNames(*fReps);
+    fTimes = std::make_unique<QStringList>();
+    fMat->GetTimeList(*fTimes, fUser);
+    // The charts' time axis in time order; the file's order and fmat info keep the numbered one.
+    SortByTime(*fTimes);
+    fSubIndex = FirstPositionIgnoringCase(*fSubs);
+    fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
+    fCopyShown.assign(static_cast<std::size_t>(fReps->size()), true);
+    fMeanShown = false;
+    Select();
+}
+
+void TShownStudy::FreeLists()
+{
+    fSubs.reset();
+    fAnalytes.reset();
+    fReps.reset();
+    fTimes.reset();
+    fSubIndex.clear();
+    fAnalyteIndex.clear();
+    fCopyShown.clear();
+    fShown.Clear();
+}
+
+void TShownStudy::ChooseUser(const QString& Name)
+{
+    if (!fMat)
+        return;
+    if (!fUsers.contains(Name))
+        throw std::runtime_error(
+            UnknownNameMessage(QStringLiteral("Unknown User"), Name, fUsers).toStdString());
+    if (Name != fUser || !HasNames())
+        Show(std::move(fMat), Name);
+}
+
+void TShownStudy::ChooseMode(const QString& Name)
+{
+    const qsizetype position = fModes.indexOf(Name);
+    if (position < 0)
+        throw std::runtime_error(
+            UnknownNameMessage(QStringLiteral("Unknown Data Type"), Name, fModes).toStdString());
+    ChooseModeAt(static_cast<int>(position));
+}
+
+void TShownStudy::ChooseModeAt(int Position)
+{
+    fModePosition = Position >= 0 && Position < fModes.size() ? Position : -1;
+    Changed();
+}
+
+void TShownStudy::SetLog(bool On)
+{
+    fLog = On;
+    Changed();
+}
+
+void TShownStudy::SetChartSize(int Size)
+{
+    fChartSize = Size;
+}
+
+void TShownStudy::SetSeriesShown(const std::vector<bool>& Rows)
+{
+    const std::size_t copies = std::min(Rows.size(), fCopyShown.size());
+    std::copy(Rows.begin(), Rows.begin() + static_cast<std::ptrdiff_t>(copies), fCopyShown.begin());
+    std::fill(fCopyShown.begin() + static_cast<std::ptrdiff_t>(copies), fCopyShown.end(), false);
+    fMeanShown = !Rows.empty() && Rows.back();
+    Changed();
+}
+
+void TShownStudy::SetCopyShown(int Copy, bool Shown)
+{
+    if (Copy < 0 || static_cast<std::size_t>(Copy) >= fCopyShown.size())
+        return;
+    fCopyShown[static_cast<std::size_t>(Copy)] = Shown;
+    Changed();
+}
+
+void TShownStudy::SetMeanShown(bool Shown)
+{
+    fMeanShown = Shown;
+    Changed();
+}
+
+bool TShownStudy::CopyShown(int Copy) const
+{
+    return Copy >= 0 && static_cast<std::size_t>(Copy) < fCopyShown.size()
+        && fCopyShown[static_cast<std::size_t>(Copy)];
+}
+
+void TShownStudy::SetSelection(const TChartSelection& Selection)
+{
+    fSelection = Selection;
+    if (fAnalytes && fSubs)
+        Select();
+    Changed();
+}
+
+void TShownStudy::SetSameScale(bool On)
+{
+    fSameScale = On;
+    Changed();
+}
+
+void TShownStudy::Select()
+{
+    fShown.Select(fSelection, *fAnalytes, *fSubs);
+}
+
+QStringList TShownStudy::ShownAnalytes() const
+{
+    return fAnalytes ? Picked(*fAnalytes, fShown.Rows()) : QStringList();
+}
+
+QStringList TShownStudy::ShownSubs() const
+{
+    return fSubs ? Picked(*fSubs, fShown.Cols()) : QStringList();
+}
+
+int TShownStudy::AnalytePosition(const QString& Name) const
+{
+    return fAnalyteIndex.value(Name.toCaseFolded(), -1);
+}
+
+int TShownStudy::SubPosition(const QString& Name) const
+{
+    return fSubIndex.value(Name.toCaseFolded(), -1);
+}
+
+std::shared_ptr<TGridFill> TShownStudy::Fill() const
+{
+    if (fFill || !fMat || !HasNames())
+        return fFill;
+    auto content = std::make_shared<TChartContent>();
+    content->Mat = fMat.get();
+    content->Subs = *fSubs;
+    content->Analytes = *fAnalytes;
+    content->Reps = *fReps;
+    content->Times = *fTimes;
+    content->User = fUser;
+    content->Mode = Mode();
+    content->CopyShown = fCopyShown;
+    content->MeanShown = fMeanShown;
+    content->Scale = fLog ? TValueScale::Log : TValueScale::Linear;
+    auto fill = std::make_shared<TGridFill>();
+    fill->Content = content;
+    fill->Rows = fShown.Rows();
+    fill->Cols = fShown.Cols();
+    if (fSameScale)
+        fill->Scale.emplace(content, fShown.Cols());
+    fFill = fill;
+    return fFill;
+}

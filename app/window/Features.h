@@ -1,0 +1,224 @@
+#pragma once
+
+#include "app/output/StudyOutput.h"
+#include "app/study/ChartSelection.h"
+#include "app/study/ShownStudy.h"
+#include "app/window/RecentFiles.h"
+#include "matrix/LoadWarning.h"
+
+#include <QHash>
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class TCenteredNotice;
+class TChartGrid;
+class TFlowLayout;
+class TMenuBar;
+class TStatusMessages;
+class TViewerSettings;
+class TChartWindow;
+class TChartWindows;
+class TExportProgress;
+class TFeatureMatrix;
+class THxChart;
+class TImageList;
+class TLegend;
+class TSwitch;
+class TWarningBar;
+
+// Set while the window refills the investigator and data-type boxes, so that their change handlers
+// ignore the selections the program makes itself.
+extern bool UpdatingChoices;
+// The release this program is; the caption shows it and the update check compares against it.
+extern QString CurrentVersion;
+
+// Steps that other parts of the program add to the window's start-up. Each runs only when set.
+struct TFeaturesStartup
+{
+    std::function<void()> StartUpdateCheck; // runs right after CurrentVersion is set; returns at once
+    std::function<void()> RegisterFileType; // runs after the caption is set, before a file is opened
+    std::function<void()> CheckForUpdates; // the Help menu's item; absent when unset
+    bool RememberSettings = false; // restore and keep the user's settings file
+};
+
+// The main window: a tool bar of controls above a scroll box that holds the grid of charts (one
+// per analyte and subject of the chosen investigator) and the floating legend. The study it shows
+// is a TShownStudy; the controls turn their changes into calls on it, and the grid, the legend and
+// the chart windows then show what it holds.
+class TFeatures : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Creating the window runs FormCreate; FileToOpen (the command line's file) is loaded and
+    // shown when not empty. When it cannot be, the window starts empty and shows the error as soon
+    // as the event loop runs.
+    explicit TFeatures(const QString& FileToOpen = {}, const TFeaturesStartup& Startup = {});
+    ~TFeatures() override;
+
+    QWidget* Panel1 = nullptr;
+    QPushButton* OpenBtn = nullptr;
+    QPushButton* SaveBtn = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* User = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* Mode = nullptr;
+    QLabel* Label3 = nullptr;
+    TSwitch* LogSwitch = nullptr;
+    QSlider* SizeBar = nullptr;
+    QPushButton* ExportBtn = nullptr;
+    QAction* ReportAction = nullptr; // "Save report...", in the tool bar's context menu
+    QScrollArea* ScrollBox = nullptr;
+    TChartGrid* Grid = nullptr;
+    TLegend* Legend = nullptr;
+    TImageList* ImageList = nullptr;
+    // Keep only the analytes (rows) and subjects (columns) that one of the words keeps (TNameTerm).
+    QLineEdit* AnalyteFilter = nullptr;
+    QLineEdit* SubjectFilter = nullptr;
+    // Every chart of an analyte row on the union of the row's shown value ranges.
+    QCheckBox* SameScaleBox = nullptr;
+    TChartWindows* ChartWindows = nullptr;
+    // Between the tool bar and the grid: what the window noticed about the study it opened.
+    TWarningBar* WarningBar = nullptr;
+    // In the middle of the grid's area when the filter keeps no chart.
+    TCenteredNotice* NoChartNotice = nullptr;
+    TFlowLayout* PanelLayout = nullptr;
+    QLabel* SizeLabel = nullptr; // the chart size in pixels, beside the slider
+    TMenuBar* MenuBar = nullptr;
+    TStatusMessages* Status = nullptr;
+    TRecentFiles Recent;
+
+    using TExportCharts = ::TExportCharts;
+
+    // The control handlers. They raise their errors; the controls' signals show them to the user.
+    void OpenBtnClick();
+    void SaveBtnClick();
+    void UserChange();
+    void ModeChange();
+    void LogSwitchClick();
+    void SmallScrollBar1Change();
+    void ExportBtnClick();
+    // "Save report...": asks for a PDF file name and writes the report of what the window shows.
+    void ReportClick();
+    void LegendChangeCheck();
+    void FilterChange();
+    void SameScaleClick();
+    void ScrollBoxViewportPositionChange(
+        QPoint OldViewportPosition, QPoint NewViewportPosition, bool ContentSizeChanged);
+
+    // Opens a study of Open Recent; one that is gone is removed from the list with a message.
+    void OpenRecent(const QString& File);
+    // The legend's Mean row, and whether a study opens with it checked.
+    void SetMeanShown(bool On);
+    void SetMeanByDefault(bool On);
+    bool MeanByDefault() const { return fMeanByDefault; }
+    // The legend's place in the visible area and its size.
+    QRect LegendPlace() const;
+    void PlaceLegend(const QRect& Place);
+    TViewerSettings* Settings() const { return fSettings.get(); }
+
+    // Loads a ".fmat" file or a point table and shows it; on any error the matrix shown before
+    // stays.
+    // A file that loads although it ends early shows the warning bar, and the warning is returned.
+    TLoadWarning LoadFile(const QString& FileName);
+    // Shows mat (taking it over) for the investigator aUser, or for the first one when none is
+    // named. The empty name is a name like any other: a study may have an investigator "".
+    void ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser);
+    void BuildGrid(int Rows, int Cols);
+    void FillCharts();
+    THxChart* GetChart(int Row, int Col);
+    // The chart of an analyte and a subject, both found ignoring letter case (the first match).
+    THxChart* GetCharts(const QString& Row, const QString& Col);
+    // Writes the charts below Dir as the Export button does (every one, or those the filter keeps),
+    // as labelled pictures with Labels, reporting through Progress if given.
+    void ExportTo(const QString& Dir, TExportProgress* Progress = nullptr,
+        TExportCharts Which = TExportCharts::All, const QString& Extension = QStringLiteral("png"),
+        bool Labels = false);
+    // Writes the report of the charts the window shows (those the filter keeps) into FileName, a
+    // PDF file; false when the user stopped it through Progress, and then nothing is written.
+    bool WriteReport(const QString& FileName, TExportProgress* Progress = nullptr);
+
+    // The filter of the two fields, and setting them (the grid follows at once).
+    TChartSelection Selection() const;
+    void SetSelection(const TChartSelection& Selection);
+    // The grid's rows and columns as positions in Analytes() and Subs().
+    const TShownCells& Shown() const { return fStudy.Shown(); }
+    // Opens the chart of analyte Row and subject Col in a window of its own; null before a
+    // matrix is shown.
+    TChartWindow* OpenChart(int Row, int Col);
+    // Opens the grid chart under the mouse pointer, if there is one.
+    void OpenChartUnderMouse();
+
+    QString CurrentUser() const;
+    QString CurrentMode() const;
+    int ChartSize() const;
+    // The window's size on a screen with the given available area: its designed size, or the
+    // available area where that is smaller.
+    static QSize WindowSizeFor(QSize Available);
+
+    // The study the window shows.
+    const TShownStudy& Study() const { return fStudy; }
+    const TFeatureMatrix* Matrix() const { return fStudy.Matrix(); }
+    // The names being shown; null before a matrix is shown or after showing one failed.
+    const QStringList* Subs() const { return fStudy.Subs(); }
+    const QStringList* Analytes() const { return fStudy.Analytes(); }
+    const QStringList* Reps() const { return fStudy.Reps(); }
+    const QStringList* Times() const { return fStudy.Times(); }
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    void CreateControls();
+    void CreatePanel();
+    void CreateFilterControls();
+    void CreateScrollBox();
+    void ConnectHandlers();
+    void CreateShortcuts();
+    void CreateSizeLabel();
+    void ShowSize();
+    void ShowTitle();
+    void FitIntoScreen();
+    void FollowMean();
+    void FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup);
+    void OpenFromCommandLine(const QString& FileName);
+    void ChangeStudy(const std::function<void()>& Change);
+    void ShowChoices();
+    void RebuildLegend();
+    void ShowNothing();
+    void ScrollBoxScrolled();
+    void UpdateContentSize();
+    void UpdateViewport();
+    void SetExporting(bool On);
+    QPoint ViewportPosition() const;
+    void ClearSelection();
+    void BuildShownGrid();
+    THxChart* HiddenChart(int Row, int Col);
+
+    TShownStudy fStudy;
+    QWidget* fContent = nullptr; // the scrolled area: the grid with the legend above it
+    // The chart handed out for a cell that the filter hides (the export writes those too).
+    std::unique_ptr<THxChart> fHiddenChart;
+    QPoint fViewportPosition;
+    bool fExporting = false;
+    bool fMeanByDefault = false;
+    bool fFitted = false;
+    std::optional<QRect> fLegendPlace; // a place given before the window was shown
+    std::unique_ptr<TViewerSettings> fSettings;
+};

@@ -1,0 +1,120 @@
+#include "app/window/Features.h"
+#include "app/window/Legend.h"
+#include "app/window/MenuBar.h"
+#include "app/window/Settings.h"
+#include "matrix/FeatureMatrix.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+void TFeatures::OpenRecent(const QString& File)
+{
+    if (fExporting)
+        return;
+    if (!QFileInfo::exists(File)) {
+        Recent.Remove(File);
+        MenuBar->FillRecent();
+        DialogService().ShowMessage(
+            QStringLiteral("%1 no longer exists; it is removed from Open Recent").arg(File));
+        return;
+    }
+    LoadFile(File);
+}
+
+// The window's caption names the study's file; a study shown without one goes by its title.
+void TFeatures::ShowTitle()
+{
+    const QString file = fStudy.StudyFile();
+    const QString name = file.isEmpty() ? fStudy.Matrix()->Title : QFileInfo(file).fileName();
+    setWindowTitle(QStringLiteral("%1 \u2013 QuiloViewer").arg(name));
+}
+
+void TFeatures::SetMeanShown(bool On)
+{
+    fMeanByDefault = On;
+    if (Legend->count() > 1 && fStudy.HasNames())
+        Legend->SetRowChecked(Legend->count() - 1, On);
+}
+
+void TFeatures::SetMeanByDefault(bool On)
+{
+    fMeanByDefault = On;
+    fStudy.SetMeanByDefault(On);
+    const QSignalBlocker blocker(MenuBar->MeanAction);
+    MenuBar->MeanAction->setChecked(On);
+}
+
+// The legend's Mean row is the last; the menu item and the next study follow it.
+void TFeatures::FollowMean()
+{
+    if (!fStudy.HasNames() || Legend->count() < 2)
+        return;
+    SetMeanByDefault(Legend->RowChecked(Legend->count() - 1));
+}
+
+QRect TFeatures::LegendPlace() const
+{
+    return fLegendPlace ? *fLegendPlace : Legend->geometry().translated(-ViewportPosition());
+}
+
+// The visible area bounds the legend, and it is known only once the window is shown: until then
+// the place waits.
+void TFeatures::PlaceLegend(const QRect& Place)
+{
+    if (!isVisible()) {
+        fLegendPlace = Place;
+        return;
+    }
+    fLegendPlace.reset();
+    Legend->setGeometry(Place.translated(ViewportPosition()));
+    UpdateViewport();
+}
+
+void TFeatures::closeEvent(QCloseEvent* Event)
+{
+    if (fSettings)
+        fSettings->Save(*this);
+    QWidget::closeEvent(Event);
+}
+
+void TFeatures::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    if (!fFitted) {
+        fFitted = true;
+        FitIntoScreen();
+    }
+    if (fLegendPlace) {
+        layout()->activate();
+        PlaceLegend(*fLegendPlace);
+    }
+}
+
+// The window with its frame stays inside the screen's available area, so that its bottom edge
+// and scroll bars are never out of reach; a remembered place on a screen now smaller is moved in.
+void TFeatures::FitIntoScreen()
+{
+    if (!screen() || isMaximized() || isFullScreen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize extra = frame.size() - size();
+    const QSize fitted = size().boundedTo(available.size() - extra);
+    if (fitted != size())
+        resize(fitted);
+    QRect moved(frame.topLeft(), fitted + extra);
+    if (moved.right() > available.right())
+        moved.moveRight(available.right());
+    if (moved.bottom() > available.bottom())
+        moved.moveBottom(available.bottom());
+    moved.moveLeft(std::max(moved.left(), available.left()));
+    moved.moveTop(std::max(moved.top(), available.top()));
+    if (moved.topLeft() != frame.topLeft())
+        move(moved.topLeft());
+}

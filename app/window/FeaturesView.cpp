@@ -1,0 +1,106 @@
+#include "app/study/StudyFile.h"
+#include "app/window/ChartGrid.h"
+#include "app/window/Features.h"
+#include "app/window/Legend.h"
+#include "platform/Application.h"
+
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+
+// The first ".fmat" file or point table among dropped items, or an empty string.
+QString DroppedMatrix(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    for (const QUrl& url : data->urls()) {
+        const QString path = url.toLocalFile();
+        if (url.isLocalFile() && IsStudyFile(path))
+            return path;
+    }
+    return {};
+}
+} // namespace
+
+void TFeatures::OpenChartUnderMouse()
+{
+    const QPoint mouse = QCursor::pos();
+    QWidget* viewport = ScrollBox->viewport();
+    if (!viewport->rect().contains(viewport->mapFromGlobal(mouse))
+        || Legend->geometry().contains(fContent->mapFromGlobal(mouse)))
+        return;
+    int row = 0;
+    int col = 0;
+    if (Grid->CellAt(Grid->mapFromGlobal(mouse), row, col))
+        OpenChart(Shown().Rows().at(static_cast<std::size_t>(row)),
+            Shown().Cols().at(static_cast<std::size_t>(col)));
+}
+
+void TFeatures::ScrollBoxViewportPositionChange(QPoint OldViewportPosition, QPoint NewViewportPosition, bool)
+{
+    // The legend lies in the scrolled area; moving it with the scroll keeps it still on screen.
+    if (NewViewportPosition != OldViewportPosition)
+        Legend->move(Legend->pos() + NewViewportPosition - OldViewportPosition);
+}
+
+QPoint TFeatures::ViewportPosition() const
+{
+    return {ScrollBox->horizontalScrollBar()->value(), ScrollBox->verticalScrollBar()->value()};
+}
+
+void TFeatures::ScrollBoxScrolled()
+{
+    const QPoint old = fViewportPosition;
+    fViewportPosition = ViewportPosition();
+    ScrollBoxViewportPositionChange(old, fViewportPosition, false);
+    UpdateViewport();
+}
+
+// The scrolled area is the grid, and at least the visible area so that the legend has room over a
+// small grid.
+void TFeatures::UpdateContentSize()
+{
+    const QSize viewport = ScrollBox->viewport()->size();
+    fContent->resize(std::max(Grid->width(), viewport.width()), std::max(Grid->height(), viewport.height()));
+}
+
+void TFeatures::UpdateViewport()
+{
+    const QRect visible(ViewportPosition(), ScrollBox->viewport()->size());
+    Grid->SetViewport(visible.translated(-Grid->pos()));
+    Legend->SetBounds(visible);
+}
+
+bool TFeatures::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Resize) {
+        UpdateContentSize();
+        UpdateViewport();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TFeatures::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (!fExporting && !DroppedMatrix(Event->mimeData()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TFeatures::dropEvent(QDropEvent* Event)
+{
+    const QString path = DroppedMatrix(Event->mimeData());
+    if (path.isEmpty() || fExporting)
+        return;
+    Event->acceptProposedAction();
+    TApplication::RunShowingErrors([this, &path] {
+        LoadFile(path);
+        return true;
+    });
+}
