@@ -12,5 +12,11 @@ enum class TLoadWarning {
     EndsEarly,
 };
 
-// The warning as the user reads it, naming the file as FileName gives it; empty for None.
-QString LoadWarningText(TLoadWarning Warning, const QString& FileName);
+class TFeatureMatrix;
+
+// The warning as the user reads it, naming the file as FileName gives it and, when given, the
+// point that was cut (LastPointText); empty for None.
+QString LoadWarningText(TLoadWarning Warning, const QString& FileName, const QString& Point = {});
+// The matrix's last point, the one a cut file ends in, as "investigator U, subject S, data type M,
+// analyte A, copy R, time point T"; as far as the names go when the matrix ends in an empty map.
+QString LastPointText(const TFeatureMatrix& Matrix);

@@ -16,7 +16,7 @@ bool HideCopies(TShownStudy& Study, const QStringList& Names)
 {
     bool ok = true;
     for (const QString& name : Names) {
-        const qsizetype copy = Study.Reps() ? Study.Reps()->indexOf(name) : -1;
+        const qsizetype copy = Study.Reps() ? FindName(*Study.Reps(), name) : -1;
         if (copy < 0) {
             DialogService().ShowMessage(UnknownNameMessage(
                 QStringLiteral("Unknown Copy"), name, Study.Reps() ? *Study.Reps() : QStringList()));
@@ -28,14 +28,21 @@ bool HideCopies(TShownStudy& Study, const QStringList& Names)
     return ok;
 }
 
+// A name given on the command line as the study spells it, when only letter case differs.
+QString AsInStudy(const QStringList& Names, const QString& Given)
+{
+    const qsizetype at = FindName(Names, Given);
+    return at >= 0 ? Names[at] : Given;
+}
+
 // The same choices a user makes in the window: investigator, data type, size, log switch, series,
 // filter and scale.
 bool Select(TShownStudy& Study, const TCommandLine& Line)
 {
     if (Line.HasInvestigator)
-        Study.ChooseUser(Line.Investigator);
+        Study.ChooseUser(AsInStudy(Study.Users(), Line.Investigator));
     if (Line.HasDataType)
-        Study.ChooseMode(Line.DataType);
+        Study.ChooseMode(AsInStudy(Study.Modes(), Line.DataType));
     Study.SetChartSize(Line.Size);
     Study.SetLog(Line.Log);
     Study.SetMeanShown(Line.Mean);
@@ -58,7 +65,9 @@ int RunHeadlessExport(const TCommandLine& Line)
         const TLoadWarning warning = study.Load(Line.FileName);
         if (warning != TLoadWarning::None)
             std::fprintf(stderr, "quiloviewer: warning: %s\n",
-                LoadWarningText(warning, Line.FileName).toLocal8Bit().constData());
+                LoadWarningText(warning, Line.FileName, LastPointText(*study.Matrix()))
+                    .toLocal8Bit()
+                    .constData());
         if (!Select(study, Line))
             return false;
         if (!Line.Selection.KeepsAll() && (study.Shown().Rows().empty() || study.Shown().Cols().empty())) {

@@ -61,14 +61,6 @@ TShownStudy::~TShownStudy()
     fMat.reset();
 }
 
-QString UnknownNameMessage(const QString& Message, const QString& Name, const QStringList& Choices)
-{
-    const QString choices = Choices.isEmpty()
-        ? QStringLiteral("the study has none")
-        : QStringLiteral("the study has: ") + Choices.join(QStringLiteral(", "));
-    return QStringLiteral("%1 \"%2\" (%3)").arg(Message, Name, choices);
-}
-
 std::unique_ptr<TFeatureMatrix> TShownStudy::ReadMatrix(const QString& FileName, TLoadWarning& Warning)
 {
     return ReadStudyFile(FileName, Warning);

@@ -4,6 +4,7 @@
 #include "app/study/SharedScale.h"
 #include "app/study/StudyFile.h"
 #include "matrix/LoadWarning.h"
+#include "matrix/NameMatch.h"
 
 #include <QHash>
 #include <QString>
@@ -78,6 +79,8 @@ public:
 
     const TFeatureMatrix* Matrix() const { return fMat.get(); }
     const QString& StudyFile() const { return fStudyFile; }
+    // The file the study was saved to, which it is read from from now on.
+    void SetStudyFile(const QString& FileName) { fStudyFile = FileName; }
     // Whether the study was read from a point table rather than a ".fmat" file.
     bool FromTable() const { return IsTableFile(fStudyFile); }
     const QStringList& Users() const { return fUsers; }
@@ -142,7 +145,3 @@ private:
     // Made when first asked for after a change.
     mutable std::shared_ptr<TGridFill> fFill;
 };
-
-// The system's message about a name the study does not hold (Message, such as "Unknown User"),
-// followed by the name given and the names there are, so that a typing error shows at once.
-QString UnknownNameMessage(const QString& Message, const QString& Name, const QStringList& Choices);

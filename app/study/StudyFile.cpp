@@ -20,11 +20,6 @@ bool HasSuffix(const QString& FileName, std::initializer_list<QLatin1String> Suf
 
 } // namespace
 
-bool IsTableFile(const QString& FileName)
-{
-    return HasSuffix(FileName, {QLatin1String("tsv"), QLatin1String("csv"), QLatin1String("txt")});
-}
-
 bool IsStudyFile(const QString& FileName)
 {
     return IsTableFile(FileName) || HasSuffix(FileName, {QLatin1String("fmat")});

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "matrix/LoadWarning.h"
+#include "matrix/table/TableImport.h"
 
 #include <QString>
 #include <memory>
 
 class TFeatureMatrix;
 
-// The suffixes of the point tables "fmat import" reads, and the filter of the Open dialog.
-bool IsTableFile(const QString& FileName);
 // Whether Open, drag and drop and the command line take FileName: a ".fmat" file or a table.
 bool IsStudyFile(const QString& FileName);
+// The Open dialog's filter, with the point tables of IsTableFile.
 QString StudyFileFilter();
 
 // Reads a ".fmat" file or, by its suffix, a point table through the table import; a table that

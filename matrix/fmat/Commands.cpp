@@ -2,7 +2,9 @@
 
 #include "matrix/Errors.h"
 #include "matrix/FeatureMatrix.h"
+#include "matrix/NameMatch.h"
 #include "matrix/StudyGenerator.h"
+#include "matrix/TimeOrder.h"
 #include "matrix/table/MeansTable.h"
 #include "matrix/table/TableDump.h"
 #include "matrix/table/TableImport.h"
@@ -36,10 +38,30 @@ void WriteOut(const QByteArray& Text)
     Out.write(Text);
 }
 
+// The bytes of a file, or of standard input for "-".
+QByteArray ReadInput(const QString& Input)
+{
+    QFile In(Input);
+    const bool Opened = Input == "-" ? In.open(stdin, QIODevice::ReadOnly) : In.open(QIODevice::ReadOnly);
+    if (!Opened)
+        throw EToolError(
+            Input, QStringLiteral("Cannot open file \"%1\". %2").arg(Input, In.errorString()).toStdString());
+    const QByteArray Text = In.readAll();
+    if (In.error() != QFileDevice::NoError)
+        throw EToolError(DisplayName(Input), In.errorString().toStdString());
+    return Text;
+}
+
+// A ".fmat" file, or a point table by its suffix, as the viewer reads them.
 TFeatureMatrix LoadMatrix(const QString& File, TLoadWarning& Warning)
 {
     TFeatureMatrix Matrix;
-    OnFile(File, [&] { Warning = Matrix.LoadFromFile(File); });
+    if (IsTableFile(File)) {
+        const QByteArray Text = ReadInput(File);
+        OnFile(File, [&] { ImportTable(Text, Matrix); });
+    } else {
+        OnFile(File, [&] { Warning = Matrix.LoadFromFile(File); });
+    }
     return Matrix;
 }
 
@@ -49,10 +71,23 @@ TFeatureMatrix LoadMatrix(const QString& File)
     return LoadMatrix(File, Ignored);
 }
 
-void PrintWarning(TLoadWarning Warning, const QString& File)
+void PrintWarning(TLoadWarning Warning, const QString& File, const TFeatureMatrix& Matrix)
 {
     if (Warning != TLoadWarning::None)
-        std::fputs(("fmat: warning: " + LoadWarningText(Warning, File) + '\n').toUtf8().constData(), stderr);
+        std::fputs(("fmat: warning: " + LoadWarningText(Warning, File, LastPointText(Matrix)) + '\n')
+                       .toUtf8()
+                       .constData(),
+            stderr);
+}
+
+// A name given with an option as the study spells it (letter case may differ when only one name
+// matches); one the study lacks is named with the study's names, as the viewer does.
+QString StudyName(const QString& File, const QStringList& Names, const QString& Given, const QString& Message)
+{
+    const qsizetype At = FindName(Names, Given);
+    if (At < 0)
+        throw EToolError(File, UnknownNameMessage(Message, Given, Names).toStdString());
+    return Names[At];
 }
 
 template<class TMap> qint64 PointsBelow(const TMap& Map)
@@ -72,6 +107,7 @@ struct TInfo
 {
     QString User;
     QStringList Subjects, Modes, Analytes, Copies, Times;
+    QStringList ChartTimes; // Times in the order the viewer's charts show them
     qint64 Points = 0;
 };
 
@@ -84,6 +120,8 @@ TInfo Describe(const TFeatureMatrix& Matrix, const QString& User)
     Matrix.GetAnalyteList(Info.Analytes);
     Matrix.GetCopyList(Info.Copies, User);
     Matrix.GetTimeList(Info.Times, User);
+    Info.ChartTimes = Info.Times;
+    SortByTime(Info.ChartTimes);
     Info.Points = PointsBelow(Matrix.At(User));
     return Info;
 }
@@ -123,7 +161,9 @@ QByteArray InfoAsText(
         Text += "Investigator " + TableText::Escape(Info->User).toUtf8() + ":\n  "
             + TextLine("Subjects", Info->Subjects) + "  " + TextLine("Data types", Info->Modes) + "  "
             + TextLine("Analytes", Info->Analytes) + "  " + TextLine("Copies", Info->Copies) + "  "
-            + TextLine("Time points", Info->Times) + "  Points: " + QByteArray::number(Info->Points) + '\n';
+            + TextLine("Time points", Info->Times) + "  "
+            + TextLine("Time points in chart order", Info->ChartTimes)
+            + "  Points: " + QByteArray::number(Info->Points) + '\n';
     }
     return Text + "Points in the file: " + QByteArray::number(PointsBelow(Matrix)) + '\n';
 }
@@ -138,12 +178,16 @@ int RunInfo(const TArguments& Args)
     const QString File = Args.Positional[0];
     TLoadWarning Warning = TLoadWarning::None;
     const TFeatureMatrix Matrix = LoadMatrix(File, Warning);
-    PrintWarning(Warning, File);
+    PrintWarning(Warning, File, Matrix);
     QStringList Users;
     Matrix.GetUserList(Users);
     std::optional<TInfo> Info;
-    if (Args.Options.contains("--investigator") || !Users.isEmpty())
-        OnFile(File, [&] { Info = Describe(Matrix, Args.Option("--investigator", Users.value(0))); });
+    if (Args.Options.contains("--investigator") || !Users.isEmpty()) {
+        const QString User = Args.Options.contains("--investigator")
+            ? StudyName(File, Users, Args.Option("--investigator"), QStringLiteral("Unknown User"))
+            : Users.value(0);
+        OnFile(File, [&] { Info = Describe(Matrix, User); });
+    }
     WriteOut(Format == "tsv" ? InfoAsTsv(Users, Info) : InfoAsText(Matrix, Users, Info));
     return 0;
 }
@@ -164,14 +208,19 @@ int RunMeans(const TArguments& Args)
     if (Format != "tsv" && Format != "csv")
         throw EUsageError("--format must be tsv or csv");
     TMeansQuery Query;
-    if (Args.Options.contains("--investigator"))
-        Query.User = Args.Option("--investigator");
-    if (Args.Options.contains("--data-type"))
-        Query.Mode = Args.Option("--data-type");
-    Query.Scale = Args.Options.contains("--log") ? TValueScale::Log : TValueScale::Linear;
-    Query.Format = Format == "csv" ? TTableFormat::Csv : TTableFormat::Tsv;
     const QString File = Args.Positional[0];
     const TFeatureMatrix Matrix = LoadMatrix(File);
+    QStringList Names;
+    if (Args.Options.contains("--investigator")) {
+        Matrix.GetUserList(Names);
+        Query.User = StudyName(File, Names, Args.Option("--investigator"), QStringLiteral("Unknown User"));
+    }
+    if (Args.Options.contains("--data-type")) {
+        Matrix.GetModeList(Names);
+        Query.Mode = StudyName(File, Names, Args.Option("--data-type"), QStringLiteral("Unknown Data Type"));
+    }
+    Query.Scale = Args.Options.contains("--log") ? TValueScale::Log : TValueScale::Linear;
+    Query.Format = Format == "csv" ? TTableFormat::Csv : TTableFormat::Tsv;
     QFile Out;
     Out.open(stdout, QIODevice::WriteOnly);
     try {
@@ -190,14 +239,7 @@ int RunImport(const TArguments& Args)
 {
     const QString Input = Args.Positional[0];
     const QString Output = Args.Option("-o");
-    QFile In(Input);
-    const bool Opened = Input == "-" ? In.open(stdin, QIODevice::ReadOnly) : In.open(QIODevice::ReadOnly);
-    if (!Opened)
-        throw EToolError(
-            Input, QStringLiteral("Cannot open file \"%1\". %2").arg(Input, In.errorString()).toStdString());
-    const QByteArray Text = In.readAll();
-    if (In.error() != QFileDevice::NoError)
-        throw EToolError(DisplayName(Input), In.errorString().toStdString());
+    const QByteArray Text = ReadInput(Input);
     TFeatureMatrix Matrix;
     OnFile(DisplayName(Input), [&] { ImportTable(Text, Matrix); });
     OnFile(Output, [&] { Matrix.SaveToFile(Output); });

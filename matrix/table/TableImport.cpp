@@ -5,6 +5,8 @@
 #include "matrix/table/TableRecords.h"
 #include "matrix/table/TableText.h"
 
+#include <QFileInfo>
+
 namespace {
 
 enum Column {
@@ -68,4 +70,13 @@ void ImportTable(const QByteArray& Text, TFeatureMatrix& Matrix)
     QStringList Fields;
     while (Records.Next(Fields))
         AddRow(Matrix, Records, Fields);
+}
+
+bool IsTableFile(const QString& FileName)
+{
+    const QString suffix = QFileInfo(FileName).suffix();
+    for (const char* table : {"tsv", "csv", "txt"})
+        if (suffix.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }

@@ -83,7 +83,19 @@ TEST_F(FmatCli, InfoAsTextAndTsv)
                                       "  Data types (2): MFI, Concentration\n"
                                       "  Analytes (4): IL6, TNF, IL8, IL10\n"
                                       "  Copies (3): 1, 2, 3\n"
-                                      "  Time points (6): Baseline, Day 1, Day 3, Day 7, Day 14, Day 28\n"))
+                                      "  Time points (6): Baseline, Day 1, Day 3, Day 7, Day 14, Day 28\n"
+                                      "  Time points in chart order (6): Baseline, Day 1, Day 3, Day 7, "
+                                      "Day 14, Day 28\n"))
+        << Result.Out.constData();
+
+    // The charts show time points in time order, whatever order the file has them in.
+    WriteFile(PathOf("late.tsv"),
+        "investigator\tsubject\tdata_type\tanalyte\tcopy\ttime\ty\tsigma\tcount\n"
+        "U\tS\tM\tA\tr\tWeek 2\t1\t0\t1\nU\tS\tM\tA\tr\tBaseline\t1\t0\t1\nU\tS\tM\tA\tr\tDay 3\t1\t0\t1\n");
+    Result = Run({"info", PathOf("late.tsv"), "--investigator", "u"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    EXPECT_TRUE(Result.Out.contains("  Time points (3): Week 2, Baseline, Day 3\n"
+                                    "  Time points in chart order (3): Baseline, Day 3, Week 2\n"))
         << Result.Out.constData();
 }
 
@@ -128,9 +140,14 @@ TEST_F(FmatCli, MeansListWhatTheChartsDraw)
         << Result.Out.constData();
     EXPECT_TRUE(Result.Out.contains("\tMean\t"));
 
+    // A name that differs only in letter case is the study's name; a table reads as its study.
+    EXPECT_EQ(Run({"means", Demo, "--investigator", "alvarez", "--data-type", "mfi"}).Out, Result.Out);
+    WriteFile(PathOf("tricky.tsv"), TrickyTable);
+    EXPECT_EQ(Run({"means", PathOf("tricky.tsv")}).Out, Run({"means", File}).Out);
+
     const std::vector<std::pair<QStringList, QString>> Missing = {
-        {{"means", File, "--investigator", "Kim"}, "Item not found"},
-        {{"means", File, "--data-type", "mfi"}, "Item not found"},
+        {{"means", File, "--investigator", "Kim"}, "Unknown User \"Kim\" (the study has: Lee\tKim, Ng)"},
+        {{"means", File, "--data-type", "Conc"}, "Unknown Data Type \"Conc\" (the study has: MFI)"},
     };
     for (const auto& [Args, Message] : Missing) {
         Result = Run(Args);
@@ -226,7 +243,8 @@ TEST_F(FmatCli, FileErrors)
             QString("fmat: %1: Duplicates not allowed: the file is damaged: it holds the same name twice in "
                     "one list\n")
                 .arg(PathOf("twice.fmat"))},
-        {{"info", Demo, "--investigator", "Nobody"}, QString("fmat: %1: Item not found\n").arg(Demo)},
+        {{"info", Demo, "--investigator", "Nobody"},
+            QString("fmat: %1: Unknown User \"Nobody\" (the study has: Alvarez, Brandt, Chen)\n").arg(Demo)},
     };
     for (const TCase& Case : Cases) {
         const TProcessResult Result = Run(Case.Args);

@@ -338,6 +338,14 @@ TEST_F(MatrixFileOnDisk, CutsInsideTheLastPointLoadWithAWarning)
     EXPECT_EQ(Loaded.LoadFromFile(Path), TLoadWarning::EndsEarly);
     EXPECT_EQ(LoadWarningText(TLoadWarning::LastPointCut, "study.fmat"),
         "study.fmat ends inside its last point: that value is incomplete");
+
+    // The warning names the point that was cut.
+    ASSERT_EQ(
+        Loaded.LoadFromFile(PathOf(QString("cut%1.fmat").arg(Bytes.size() - 1))), TLoadWarning::LastPointCut);
+    EXPECT_EQ(LoadWarningText(TLoadWarning::LastPointCut, "study.fmat", LastPointText(Loaded)),
+        "study.fmat ends inside its last point (investigator U, subject S, data type M, analyte A, copy R, "
+        "time point T2): that value is incomplete");
+    EXPECT_EQ(LastPointText(TFeatureMatrix()), "");
 }
 
 // Lowers the largest file this process may write, so a save fails part-way even for root.
