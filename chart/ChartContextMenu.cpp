@@ -14,6 +14,8 @@
 
 #include <QMenu>
 #include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -71,10 +73,19 @@ void AddLabelChoice(QMenu& menu)
     QObject::connect(item, &QAction::triggered, item, [](bool On) { SetLabelSavedPictures(On); });
 }
 
+// The cursor goes where the menu was opened (the middle when it never was), on the nearest
+// category when the axis has them, so that it marks a time point rather than the space between two.
 void AddCursor(THxChart& chart)
 {
     auto* cursor = new THxHorCursorTool(&chart); // the chart's tool list owns it
-    cursor->XValue = static_cast<float>((static_cast<double>(chart.MinX) + chart.MaxX) / 2);
+    const double middle = (static_cast<double>(chart.MinX) + chart.MaxX) / 2;
+    const QVariant point = chart.PopupMenu ? chart.PopupMenu->property(ChartMenuPointProperty) : QVariant();
+    double at = point.isValid() ? chart.XScreenToValue(static_cast<float>(point.toPointF().x())) : middle;
+    at = std::clamp(at, static_cast<double>(std::min(chart.MinX, chart.MaxX)),
+        static_cast<double>(std::max(chart.MinX, chart.MaxX)));
+    if (chart.Categorical())
+        at = std::clamp(std::round(at), 0.0, chart.Categories.Count() - 1.0);
+    cursor->XValue = static_cast<float>(at);
     chart.Redraw();
 }
 
@@ -119,9 +130,20 @@ void AttachBandMenu(THxChart& Chart)
         QStringLiteral("Name band..."), menu, withBand([](THxBandTool& band) { band.AskName(); }));
     menu->addAction(QStringLiteral("Delete band"), menu,
         withBand([chart](THxBandTool& band) { chart->DeleteTool(&band); }));
-    Chart.OnToolPopup = [chart, menu, target](THxTool* tool, float X, float Y) {
+    const int own = static_cast<int>(menu->actions().size());
+    menu->addSeparator();
+    // Below the band's items come the chart menu's, taken when the menu opens since the viewer adds
+    // items to the chart menu after this.
+    Chart.OnToolPopup = [chart, menu, target, own](THxTool* tool, float X, float Y) {
         if (auto* band = dynamic_cast<THxBandTool*>(tool)) {
             *target = band;
+            const QList<QAction*> items = menu->actions();
+            for (qsizetype i = own + 1; i < items.size(); ++i)
+                menu->removeAction(items[i]);
+            if (chart->PopupMenu != nullptr)
+                menu->addActions(chart->PopupMenu->actions());
+            if (chart->PopupMenu != nullptr)
+                chart->PopupMenu->setProperty(ChartMenuPointProperty, QPointF(X, Y));
             menu->popup(chart->mapToGlobal(QPointF(X, Y).toPoint()));
         }
     };

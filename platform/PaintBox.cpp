@@ -92,8 +92,11 @@ TCanvas& TPaintBox::Canvas()
 
 void TPaintBox::PopupAt(float X, float Y)
 {
-    if (PopupMenu != nullptr)
+    // The menu keeps where it was opened, in control coordinates, for items that act there.
+    if (PopupMenu != nullptr) {
+        PopupMenu->setProperty("popupPoint", QPointF(X, Y));
         PopupMenu->popup(mapToGlobal(QPointF(X, Y).toPoint()));
+    }
 }
 
 void TPaintBox::Paint()

@@ -323,9 +323,18 @@ void THxSelectTool::MouseUp(void* Sender, TMouseButton Button, TShiftState Shift
     THxTool::MouseUp(Sender, Button, Shift, X, Y);
     fChart->hxEvents = {};
     if (Sticky) {
+        // Every left click sets a corner where it happened; the vertex after it follows the mouse
+        // until the next click, and the right click that ends the drawing drops it.
         if (Button == TMouseButton::mbLeft) {
+            if (vertices.empty())
+                AppendVertex(X, Y);
+            else
+                vertices.back()->MoveTo(X, Y);
             AddVertex(X, Y);
         } else if (Button == TMouseButton::mbRight) {
+            if (!vertices.empty())
+                vertices.pop_back();
+            fChart->PaintTools();
             Sticky = false;
             fChart->MouseCaptureControl = nullptr;
             fChart->hxEvents = {THxEvent::hxeSelectToolCreate, THxEvent::hxeEndCapture};

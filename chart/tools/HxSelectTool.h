@@ -22,7 +22,8 @@ public:
     ~THxSelectTool() override;
 
     // Starts drawing a new polygon with the mouse: the tool holds the mouse (sticky) until a right
-    // click ends it; every left click adds a vertex that then follows the mouse.
+    // click ends it; every left click sets a corner at its point, and a further vertex follows the
+    // mouse until the next click (the right click adds none).
     static THxSelectTool* CreateNew(THxChart* aChart);
 
     bool Moving = false;

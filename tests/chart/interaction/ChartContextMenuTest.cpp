@@ -212,10 +212,17 @@ TEST_F(ChartContextMenuTest, BandMenuNamesAndDeletesTheBand)
     h.Click(Qt::RightButton, QPoint(60, 60));
     ASSERT_TRUE(menuOfBand->isVisible());
     EXPECT_FALSE(menu->isVisible());
-    QStringList texts;
-    for (QAction* action : menuOfBand->actions())
-        texts << action->text();
-    EXPECT_EQ(texts, (QStringList {"Name band...", "Delete band"}));
+    // The band's items, then the chart menu's below a separator, the same items a second time.
+    for (int opened = 0; opened < 2; ++opened) {
+        const QList<QAction*> items = menuOfBand->actions();
+        ASSERT_EQ(items.size(), 3 + menu->actions().size());
+        EXPECT_EQ(items[0]->text(), "Name band...");
+        EXPECT_EQ(items[1]->text(), "Delete band");
+        EXPECT_TRUE(items[2]->isSeparator());
+        EXPECT_EQ(items.mid(3), menu->actions());
+        menuOfBand->hide();
+        h.Click(Qt::RightButton, QPoint(60, 60));
+    }
     dialogs.InputAnswers = {QStringLiteral("Peak 2")};
     Trigger(menuOfBand, "Name band...");
     EXPECT_EQ(band->Caption, QStringLiteral("Peak 2"));
@@ -234,6 +241,24 @@ TEST_F(ChartContextMenuTest, BandMenuNamesAndDeletesTheBand)
     EXPECT_TRUE(other->BlackMarked);
     Trigger("Delete marked bands");
     EXPECT_TRUE(h.chart.Tools.Empty());
+}
+
+// "Add cursor" puts the cursor where the menu was opened, on the nearest category of a category
+// axis, and in the middle when the menu was never opened.
+TEST_F(ChartContextMenuTest, AddCursorGoesToTheNearestCategoryOfTheClick)
+{
+    for (const char* name : {"a", "b", "c", "d"})
+        h.chart.AddCategory(QString::fromLatin1(name), false);
+    h.SetRange(-0.5F, 3.5F, 0, 1);
+    Trigger("Add cursor");
+    const auto screenX = [this](double value) { return static_cast<int>(h.chart.XValueToScreen(value)); };
+    for (const double near : {2.3, 0.4, -0.4}) {
+        h.Click(Qt::RightButton, QPoint(screenX(near), 50));
+        ASSERT_TRUE(menu->isVisible());
+        menu->hide();
+        Trigger("Add cursor");
+    }
+    EXPECT_EQ(h.chart.GetHorCursorPositions(), (TSingleVector {2, 2, 0, 0}));
 }
 
 // "Remove tools" takes away every cursor, band and selection; the axis markers and the contours a

@@ -110,9 +110,9 @@ TEST(SelectToolTest, VertexHandleHitTest)
     EXPECT_EQ(dialogs.Messages, QStringList {QStringLiteral("EOB")});
 }
 
-// Every left click adds a vertex that then follows the mouse, so the first click's point is not
-// kept: clicks at P1, P2, P3 and a right click at P4 give vertices at P2, P3 and P4.
-TEST(SelectToolTest, DrawingWithClicksKeepsTheLaterPoints)
+// Every left click sets a corner at its point and the right click ends the drawing without one:
+// clicks at P1, P2, P3 and a right click at P4 give vertices at P1, P2 and P3.
+TEST(SelectToolTest, DrawingWithClicksKeepsEveryClickedPoint)
 {
     TChartHarness h;
     std::vector<std::string> events;
@@ -142,7 +142,7 @@ TEST(SelectToolTest, DrawingWithClicksKeepsTheLaterPoints)
     h.Hover(last);
     h.Click(Qt::RightButton, last);
 
-    EXPECT_EQ(ScreenVertices(*tool), (std::vector<QPoint> {clicks[1], clicks[2], last}));
+    EXPECT_EQ(ScreenVertices(*tool), clicks);
     EXPECT_EQ(events, (std::vector<std::string> {"end capture", "create"}));
     EXPECT_FALSE(tool->Sticky);
     EXPECT_EQ(h.chart.MouseCaptureControl, nullptr);
