@@ -48,9 +48,9 @@ TReportSource ReportSourceOf(const TShownStudy& Study)
     const int copies = Study.Reps() ? static_cast<int>(Study.Reps()->size()) : 0;
     for (int i = 0; i < copies; ++i)
         if (Study.CopyShown(i))
-            source.Legend.push_back({Study.Reps()->at(i), PaletteColor(i)});
+            source.Legend.push_back({QStringLiteral("Copy ") + Study.Reps()->at(i), PaletteColor(i)});
     if (Study.MeanShown())
-        source.Legend.push_back({QStringLiteral("Mean"), PaletteColor(copies)});
+        source.Legend.push_back({QStringLiteral("Mean"), MeanColor(copies)});
     source.Mean = Study.MeanShown();
     source.AnalyteFilter = Study.Selection().Analytes.Text().trimmed();
     source.SubjectFilter = Study.Selection().Subjects.Text().trimmed();

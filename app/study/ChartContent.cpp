@@ -12,7 +12,13 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QToolTip>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -36,14 +42,42 @@ void AddPoint(THxErrorSeries& Series, const TDrawnPoint& Point, const QString& L
 }
 
 // A series carries its position in the drawn series list as its tag.
-THxErrorSeries& NewSeries(THxChart& Chart, int PaletteIndex, std::int64_t Tag)
+THxErrorSeries& NewSeries(THxChart& Chart, TAlphaColor Color, std::int64_t Tag)
 {
     // The chart's series list owns the series from its construction on.
     auto* series = new THxErrorSeries(&Chart);
-    series->SetColor(PaletteColor(PaletteIndex));
+    series->SetColor(Color);
     series->PointSize = SeriesPointSize;
     series->Tag = Tag;
     return *series;
+}
+
+// The significant digits of the shortest text that reads back as Value.
+int SignificantDigits(float Value)
+{
+    std::array<char, 32> text {};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), Value).ptr;
+    const std::string_view mantissa(text.data(), static_cast<std::size_t>(end - text.data()));
+    std::string digits;
+    for (const char c : mantissa.substr(0, mantissa.find('e')))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return 1;
+    return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+// Value with Digits significant digits, trailing zeros kept, so that a value and its spread
+// written alike read alike.
+QString WithDigits(float Value, int Digits)
+{
+    std::array<char, 64> buffer {};
+    std::snprintf(buffer.data(), buffer.size(), "%#.*g", Digits, static_cast<double>(Value));
+    QString text = QString::fromLatin1(buffer.data());
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
 }
 
 // The measurement behind point n of a series, as stored in the matrix (not its log-scale form);
@@ -59,9 +93,10 @@ QString PointText(const TChartPoints& Points, const THxSeries& Series, int n)
     const QString copy = s.Copy == TDrawnSeries::Mean
         ? QStringLiteral("Mean")
         : QStringLiteral("Copy ") + SeriesName(Points.Selection, s);
+    const int digits = std::clamp(SignificantDigits(p.Measured.Y), 3, 6);
     return QStringLiteral("%1\n%2\nValue %3 \u00b1 %4\nCount %5")
-        .arg(Points.Selection.Times.value(p.Time), copy, QString::number(p.Measured.Y, 'g', 6),
-            QString::number(p.Measured.Sigma, 'g', 6))
+        .arg(Points.Selection.Times.value(p.Time), copy, WithDigits(p.Measured.Y, digits),
+            WithDigits(p.Measured.Sigma, digits))
         .arg(p.Measured.Count);
 }
 
@@ -145,6 +180,7 @@ void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
     Chart.SeriesClear();
     Chart.SuggestedName = SuggestedName(points->Analyte, points->Sub, Content.Mode);
     Chart.SetTitle(points->Sub);
+    Chart.setAccessibleName(QStringLiteral("%1, subject %2").arg(points->Analyte, points->Sub));
     Chart.YAxes->SetTitle(points->Analyte);
     // The categories keep the order of Times, which is time order, so that each line moves forward
     // in time.
@@ -152,9 +188,10 @@ void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
         Chart.AddCategory(t, false);
     for (std::size_t i = 0; i < points->Series.size(); ++i) {
         const TDrawnSeries& drawn = points->Series[i];
-        const int palette
-            = drawn.Copy == TDrawnSeries::Mean ? static_cast<int>(Content.Reps.size()) : drawn.Copy;
-        THxErrorSeries& series = NewSeries(Chart, palette, static_cast<std::int64_t>(i));
+        const TAlphaColor color = drawn.Copy == TDrawnSeries::Mean
+            ? MeanColor(static_cast<int>(Content.Reps.size()))
+            : PaletteColor(drawn.Copy);
+        THxErrorSeries& series = NewSeries(Chart, color, static_cast<std::int64_t>(i));
         // Named as the window's legend names its rows, so a saved legend reads the same.
         series.Caption = drawn.Copy == TDrawnSeries::Mean
             ? SeriesName(Content, drawn)

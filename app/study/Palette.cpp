@@ -19,6 +19,12 @@ TAlphaColor PaletteColor(int n)
     return Palette[static_cast<std::size_t>(entry)];
 }
 
+TAlphaColor MeanColor(int Copies)
+{
+    constexpr TAlphaColor OffPalette = 0xFF404040;
+    return Copies >= 0 && Copies < static_cast<int>(Palette.size()) ? PaletteColor(Copies) : OffPalette;
+}
+
 std::unique_ptr<TBitmap> MakeSwatch(TAlphaColor Color, int Size)
 {
     auto swatch = std::make_unique<TBitmap>(Size, Size);

@@ -10,6 +10,10 @@ class TImageList;
 // Colour n of the series palette, for any integer n (negative ones wrap around too).
 TAlphaColor PaletteColor(int n);
 
+// The colour of the Mean beside Copies copies: palette colour Copies while the palette has one
+// that no copy takes, and a dark grey outside the palette once the copies take them all.
+TAlphaColor MeanColor(int Copies);
+
 // A Size x Size bitmap filled edge to edge with Color: the legend's colour swatch.
 std::unique_ptr<TBitmap> MakeSwatch(TAlphaColor Color, int Size);
 

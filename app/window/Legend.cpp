@@ -69,7 +69,7 @@ void TLegend::Rebuild(const QStringList& Reps, TImageList& ImageList)
         const int image = AddBitmap(ImageList, MakeSwatch(PaletteColor(i), SwatchSize));
         AppendRow(QStringLiteral("Copy ") + Reps[i], image, ImageList, true, Qt::Checked);
     }
-    const int meanImage = AddBitmap(ImageList, MakeSwatch(PaletteColor(n), SwatchSize));
+    const int meanImage = AddBitmap(ImageList, MakeSwatch(MeanColor(n), SwatchSize));
     AppendRow(QStringLiteral("Mean"), meanImage, ImageList, true, Qt::Unchecked);
     Attach();
 }

@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -134,10 +135,28 @@ TEST_F(ChartContentTest, HoverTellsOnlyDrawnPoints)
     w.ShowMatrix(MakeMatrix(NonFinite), {});
     THxChart& chart = *w.GetChart(0, 0);
     chart.OnSerPoint(chart.Series[1], 1);
-    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("4\nCopy r2\nValue 4 \u00b1 0.5\nCount 1"));
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("4\nCopy r2\nValue 4.00 \u00b1 0.500\nCount 1"));
     chart.OnSerPoint(chart.Series[1], 2);
     EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }, 5000))
         << QToolTip::text().toStdString();
+}
+
+// Value and spread are written with the same significant digits: the value's own, three to six.
+TEST_F(ChartContentTest, HoverWritesValueAndSpreadAlike)
+{
+    const std::vector<std::tuple<float, float, QString>> cases = {
+        {52.38F, 5.27637F, "52.38 \u00b1 5.276"},
+        {4, 0.5F, "4.00 \u00b1 0.500"},
+        {1234.5678F, 12.5F, "1234.57 \u00b1 12.5000"},
+        {0.001F, 0.00025F, "0.00100 \u00b1 0.000250"},
+    };
+    for (const auto& [y, sigma, expected] : cases) {
+        TFeatures w;
+        w.ShowMatrix(MakeMatrix({{"U", "S", "M", "A", "r", "T", y, sigma}}), {});
+        THxChart& chart = *w.GetChart(0, 0);
+        chart.OnSerPoint(chart.Series[0], 0);
+        EXPECT_EQ(QToolTip::text(), "T\nCopy r\nValue " + expected + "\nCount 1");
+    }
 }
 
 // "Copy values" puts the drawn points of the chart on the clipboard, as drawn, with a header.

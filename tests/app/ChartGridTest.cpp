@@ -148,10 +148,12 @@ TEST_F(ChartGridTest, PaletteColoursOfCopiesAndMean)
     TFeatures w;
     w.ShowMatrix(MakeMatrix(points), {});
     w.Legend->SetRowChecked(9, true);
-    const std::vector<int> entries = {0, 1, 2, 3, 4, 5, 6, 0, 1, 2};
+    // Nine copies take every palette colour, so the Mean takes one outside the palette.
+    const std::vector<int> entries = {0, 1, 2, 3, 4, 5, 6, 0, 1};
     std::vector<TAlphaColor> expected;
     for (int e : entries)
         expected.push_back(PaletteColor(e));
+    expected.push_back(MeanColor(9));
     EXPECT_EQ(SeriesColours(*w.GetChart(0, 0)), expected);
     ASSERT_EQ(w.Legend->count(), 10);
     for (int row = 0; row < 10; ++row) {
@@ -259,9 +261,9 @@ TEST_F(ChartGridTest, ChartsOfferTheirMenuAndTellTheMeasurementUnderTheMouse)
     // The hover text shows the stored measurement, not its log-scale form.
     ASSERT_TRUE(chart.OnSerPoint);
     chart.OnSerPoint(chart.Series[1], 0);
-    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nCopy r2\nValue 300 \u00b1 9\nCount 1"));
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nCopy r2\nValue 300 \u00b1 9.00\nCount 1"));
     w.Legend->item(2)->setCheckState(Qt::Checked);
     THxChart& refilled = *w.GetChart(0, 0);
     refilled.OnSerPoint(refilled.Series[refilled.Series.Count() - 1], 0);
-    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nMean\nValue 150 \u00b1 9\nCount 4"));
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nMean\nValue 150 \u00b1 9.00\nCount 4"));
 }

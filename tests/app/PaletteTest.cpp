@@ -28,6 +28,18 @@ TEST(Palette, ColourOfAnyIndex)
         EXPECT_EQ(PaletteColor(n), colour) << n;
 }
 
+// The Part's colour while the palette has one left; never a colour a copy beside it has.
+TEST(Palette, MeanDiffersFromEveryCopy)
+{
+    for (int copies = 0; copies <= 15; ++copies) {
+        if (copies < 7) {
+            EXPECT_EQ(MeanColor(copies), PaletteColor(copies)) << copies;
+        }
+        for (int copy = 0; copy < copies; ++copy)
+            EXPECT_NE(MeanColor(copies), PaletteColor(copy)) << copies << " " << copy;
+    }
+}
+
 TEST(Palette, SwatchIsFilledEdgeToEdge)
 {
     const auto swatch = MakeSwatch(0xFF0B84FF, 8);

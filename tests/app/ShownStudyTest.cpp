@@ -131,7 +131,7 @@ TEST_F(ShownStudyTest, WhatTheChartsDrawFollowsTheChoices)
     // A report of it lists the series shown, each in its legend colour.
     const TReportSource report = ReportSourceOf(study);
     ASSERT_EQ(report.Legend.size(), 2u);
-    EXPECT_EQ(report.Legend[0].Name, "r2");
+    EXPECT_EQ(report.Legend[0].Name, "Copy r2");
     EXPECT_EQ(report.Legend[0].Color, PaletteColor(1));
     EXPECT_EQ(report.Legend[1].Name, "Mean");
     EXPECT_EQ(report.Legend[1].Color, PaletteColor(2));
