@@ -21,6 +21,8 @@ TChartGrid::TChartGrid(QWidget* Parent)
     : QWidget(Parent)
 {
     setObjectName(QStringLiteral("Grid"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Charts"));
     fRetiring.setInterval(0);
     connect(&fRetiring, &QTimer::timeout, this, &TChartGrid::DeleteRetiredTile);
 }
@@ -88,6 +90,7 @@ THxChart* TChartGrid::MakeChart(QWidget* Parent, const QRect& Geometry)
     SetGridLook(*chart);
     chart->setGeometry(Geometry);
     AttachChartContextMenu(*chart);
+    chart->installEventFilter(this);
     chart->show();
     // A new widget posts itself a few events (polish, a deferred update). Handing them over now
     // keeps Qt's posted-event queue short: with thousands of charts made in one go, every later
@@ -104,6 +107,7 @@ void TChartGrid::ShowPlaceholder()
     fCols = 2;
     fSize = 0;
     fLazy = false;
+    fCurrentRow = fCurrentCol = -1;
     const QRectF cell(0, 0, PlaceholderWidth / 2.0, PlaceholderHeight / 2.0);
     for (int col = 0; col < 2; ++col) {
         const QRectF area = cell.translated(col * cell.width(), 0)
@@ -121,6 +125,10 @@ void TChartGrid::Build(int Rows, int Cols, int Size)
     resize(fCols * (Size + 2 * CellMargin), fRows * (Size + 2 * CellMargin));
     ResetSheet();
     UpdateLiveRange();
+    // The current chart stays where it was, within the new grid; it moves no view.
+    const bool cells = fRows > 0 && fCols > 0;
+    fCurrentRow = cells ? std::clamp(fCurrentRow, 0, fRows - 1) : -1;
+    fCurrentCol = cells ? std::clamp(fCurrentCol, 0, fCols - 1) : -1;
 }
 
 QRect TChartGrid::ChartGeometry(int Row, int Col) const

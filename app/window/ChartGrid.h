@@ -62,9 +62,31 @@ public:
     // The cell whose chart lies under a point in grid coordinates; false when there is none.
     bool CellAt(QPoint At, int& Row, int& Col) const;
 
+    // The current chart: the one last clicked or walked to with the arrow keys, framed while the
+    // grid has the keyboard focus; the menu bar's Chart menu acts on it. -1 for an empty grid.
+    int CurrentRow() const { return fCurrentRow; }
+    int CurrentCol() const { return fCurrentCol; }
+    void SetCurrent(int Row, int Col);
+    THxChart* CurrentChart();
+    // Runs the item of the current chart's menu named Text as if the menu had been opened over the
+    // chart's middle; false when there is no such chart or item.
+    bool RunChartItem(const QString& Text);
+    // The place of a cell's chart in grid coordinates.
+    QRect ChartGeometry(int Row, int Col) const;
+
 signals:
     // The user asked to see the chart of a cell in a window of its own.
     void OpenRequested(int Row, int Col);
+    void CurrentChanged(int Row, int Col);
+
+protected:
+    bool event(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     struct TCell
@@ -93,7 +115,8 @@ private:
         return (static_cast<qint64>(Row) << 32) | static_cast<quint32>(Col);
     }
     bool InGrid(int Row, int Col) const { return Row >= 0 && Col >= 0 && Row < fRows && Col < fCols; }
-    QRect ChartGeometry(int Row, int Col) const;
+    QRect FrameGeometry(int Row, int Col) const;
+    void PopupCurrentMenu();
     void EnsureFilled(TCell& Cell, int Row, int Col);
     TCellRange LiveRange() const;
     void UpdateLiveRange();
@@ -115,4 +138,6 @@ private:
     quint64 fGeneration = 0;
     QRect fViewport;
     TCellRange fLive;
+    int fCurrentRow = -1;
+    int fCurrentCol = -1;
 };

@@ -10,6 +10,7 @@
 #include "app/window/Legend.h"
 #include "app/window/MenuBar.h"
 #include "app/window/Settings.h"
+#include "app/window/StartView.h"
 #include "app/window/StatusMessages.h"
 #include "app/window/Switch.h"
 #include "app/window/WarningBar.h"
@@ -101,6 +102,9 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
     MenuBar = new TMenuBar(*this, Startup.CheckForUpdates);
     static_cast<QVBoxLayout*>(layout())->setMenuBar(MenuBar);
     connect(Legend, &TLegend::CheckChanged, this, [this] { FollowMean(); });
+    Recent.OnChange = [this] { RecentChanged(); };
+    RecentChanged();
+    ShowStudyState();
     if (Startup.RememberSettings) {
         fSettings = std::make_unique<TViewerSettings>();
         fSettings->Restore(*this);
@@ -214,12 +218,13 @@ void TFeatures::CreateScrollBox()
     ImageList = new TImageList(this);
     AddBitmap(*ImageList, MakeSwatch(0xFFFFFFFF, TLegend::SwatchSize));
     Legend = new TLegend(fContent);
-    Legend->setGeometry(8, 8, 113, 89);
+    Legend->setGeometry(8, 8, TLegend::DefaultWidth, TLegend::DefaultHeight);
     Legend->ShowPlaceholder(QStringLiteral("a"), *ImageList);
     Legend->raise();
     ScrollBox->setWidget(fContent);
     NoChartNotice = new TCenteredNotice(
         QStringLiteral("No chart matches the analytes and subjects asked for"), ScrollBox->viewport());
+    StartView = new TStartView(ScrollBox->viewport());
     ScrollBox->viewport()->installEventFilter(this);
     UpdateContentSize();
 }
@@ -239,6 +244,13 @@ void TFeatures::ConnectHandlers()
     connect(AnalyteFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
     connect(SubjectFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
     connect(SameScaleBox, &QCheckBox::toggled, this, ShowingErrors([this] { SameScaleClick(); }));
+    connect(StartView, &TStartView::OpenRequested, this, ShowingErrors([this] { OpenBtnClick(); }));
+    connect(StartView, &TStartView::RecentRequested, this, [this](const QString& file) {
+        TApplication::RunShowingErrors([&] {
+            OpenRecent(file);
+            return true;
+        });
+    });
     connect(Grid, &TChartGrid::OpenRequested, this, [this](int row, int col) {
         TApplication::RunShowingErrors([&] {
             OpenChart(Shown().Rows().at(static_cast<std::size_t>(row)),
@@ -246,6 +258,7 @@ void TFeatures::ConnectHandlers()
             return true;
         });
     });
+    connect(Grid, &TChartGrid::CurrentChanged, this, [this](int row, int col) { ShowChart(row, col); });
     const auto scrolled = ShowingErrors([this] { ScrollBoxScrolled(); });
     connect(ScrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     connect(ScrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);

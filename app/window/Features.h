@@ -26,6 +26,7 @@ class TCenteredNotice;
 class TChartGrid;
 class TFlowLayout;
 class TMenuBar;
+class TStartView;
 class TStatusMessages;
 class TViewerSettings;
 class TChartWindow;
@@ -94,6 +95,8 @@ public:
     TWarningBar* WarningBar = nullptr;
     // In the middle of the grid's area when the filter keeps no chart.
     TCenteredNotice* NoChartNotice = nullptr;
+    // Over the grid's area before any study: open one, drop one, or pick a recent one.
+    TStartView* StartView = nullptr;
     TFlowLayout* PanelLayout = nullptr;
     QLabel* SizeLabel = nullptr; // the chart size in pixels, beside the slider
     TMenuBar* MenuBar = nullptr;
@@ -180,6 +183,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
@@ -202,6 +206,9 @@ private:
     void ShowChoices();
     void RebuildLegend();
     void ShowNothing();
+    void ShowStudyState();
+    void ShowChart(int Row, int Col);
+    void RecentChanged();
     void ScrollBoxScrolled();
     void UpdateContentSize();
     void UpdateViewport();
@@ -219,6 +226,7 @@ private:
     bool fExporting = false;
     bool fMeanByDefault = false;
     bool fFitted = false;
+    bool fFrameFitted = false; // fitted again once the window manager's frame is known
     std::optional<QRect> fLegendPlace; // a place given before the window was shown
     std::unique_ptr<TViewerSettings> fSettings;
 };

@@ -32,15 +32,18 @@ QString TrimControl(const QString& text)
 
 } // namespace
 
-// A study read from a table is saved as a new ".fmat" file beside it, never over the table.
+// Save proposes the study's own file; a study read from a table is saved as a new ".fmat" file
+// beside it, never over the table. The saved file is the study's file from then on.
 void TFeatures::SaveBtnClick()
 {
-    if (!fStudy.Matrix())
+    if (!fStudy.Matrix() || fExporting)
         return;
     const QFileInfo table(fStudy.StudyFile());
     QString name = fStudy.FromTable()
         ? table.dir().filePath(table.completeBaseName() + QStringLiteral(".fmat"))
-        : TrimControl(fStudy.Matrix()->Title);
+        : fStudy.StudyFile();
+    if (name.isEmpty())
+        name = TrimControl(fStudy.Matrix()->Title);
     if (!DialogService().SaveFile(
             QStringLiteral("Save"), QStringLiteral("Data File|*.fmat"), QStringLiteral(".fmat"), name))
         return;
@@ -50,6 +53,10 @@ void TFeatures::SaveBtnClick()
         return;
     }
     fStudy.Matrix()->SaveToFile(name);
+    fStudy.SetStudyFile(name);
+    Recent.Add(name);
+    ShowTitle();
+    Status->StudySaved(name);
 }
 
 void TFeatures::ExportBtnClick()

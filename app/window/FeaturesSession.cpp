@@ -2,6 +2,7 @@
 #include "app/window/Legend.h"
 #include "app/window/MenuBar.h"
 #include "app/window/Settings.h"
+#include "app/window/StartView.h"
 #include "matrix/FeatureMatrix.h"
 #include "platform/Dialogs.h"
 
@@ -19,12 +20,19 @@ void TFeatures::OpenRecent(const QString& File)
         return;
     if (!QFileInfo::exists(File)) {
         Recent.Remove(File);
-        MenuBar->FillRecent();
         DialogService().ShowMessage(
             QStringLiteral("%1 no longer exists; it is removed from Open Recent").arg(File));
         return;
     }
     LoadFile(File);
+}
+
+// Open Recent and the start view list the recent studies; a disabled menu never asks to be
+// filled when it opens, so both follow every change of the list.
+void TFeatures::RecentChanged()
+{
+    MenuBar->FillRecent();
+    StartView->SetRecent(Recent.Files());
 }
 
 // The window's caption names the study's file; a study shown without one goes by its title.
@@ -92,7 +100,24 @@ void TFeatures::showEvent(QShowEvent* Event)
     }
     if (fLegendPlace) {
         layout()->activate();
-        PlaceLegend(*fLegendPlace);
+        // A legend remembered larger than a quarter of the visible grid would hide the charts it
+        // chooses: it comes back at its first size, in its place.
+        QRect place = *fLegendPlace;
+        const QSize visible = ScrollBox->viewport()->size();
+        if (4LL * place.width() * place.height() > 1LL * visible.width() * visible.height())
+            place.setSize(QSize(TLegend::DefaultWidth, TLegend::DefaultHeight));
+        PlaceLegend(place);
+    }
+}
+
+// A window manager adds its frame only after the window is shown; the window is fitted again,
+// frame included, the first time it is moved with one.
+void TFeatures::moveEvent(QMoveEvent* Event)
+{
+    QWidget::moveEvent(Event);
+    if (fFitted && !fFrameFitted && frameGeometry() != geometry()) {
+        fFrameFitted = true;
+        FitIntoScreen();
     }
 }
 

@@ -6,7 +6,10 @@
 #include "app/window/ChartWindow.h"
 #include "app/window/Features.h"
 #include "app/window/Legend.h"
+#include "app/window/MenuBar.h"
 #include "app/window/Settings.h"
+#include "app/window/StartView.h"
+#include "app/window/StatusMessages.h"
 #include "app/window/Switch.h"
 #include "app/window/WarningBar.h"
 #include "chart/HxChart.h"
@@ -18,6 +21,8 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 
 namespace {
@@ -49,13 +54,15 @@ TLoadWarning TFeatures::LoadFile(const QString& FileName)
     // The matrix is read into a fresh object and only shown when the whole file was read.
     TLoadWarning warning = TLoadWarning::None;
     std::unique_ptr<TFeatureMatrix> mat = TShownStudy::ReadMatrix(FileName, warning);
+    const QString cutPoint = warning == TLoadWarning::LastPointCut ? LastPointText(*mat) : QString();
     // Another study starts unfiltered, and without the warning about the one before.
     ClearSelection();
     WarningBar->hide();
+    Status->Clear();
     ChangeStudy([&] { fStudy.Open(std::move(mat), FileName); });
     Recent.Add(FileName);
     if (warning != TLoadWarning::None)
-        WarningBar->ShowWarning(LoadWarningText(warning, QFileInfo(FileName).fileName()));
+        WarningBar->ShowWarning(LoadWarningText(warning, QFileInfo(FileName).fileName(), cutPoint));
     return warning;
 }
 
@@ -100,12 +107,31 @@ void TFeatures::ChangeStudy(const std::function<void()>& Change)
             FillCharts();
         else
             ShowNothing();
+        ShowStudyState();
         throw;
     }
     ShowChoices();
     RebuildLegend();
     BuildShownGrid();
     FillCharts();
+    ShowStudyState();
+}
+
+// Before any study the start view takes the grid's place, and what needs a study is disabled.
+void TFeatures::ShowStudyState()
+{
+    const bool study = fStudy.Matrix() != nullptr;
+    const bool charts = fStudy.HasNames();
+    StartView->setVisible(!study);
+    Grid->setVisible(study);
+    Legend->setVisible(study);
+    SaveBtn->setEnabled(study);
+    MenuBar->SaveAction->setEnabled(study);
+    ExportBtn->setEnabled(charts);
+    MenuBar->ExportAction->setEnabled(charts);
+    ReportAction->setEnabled(charts);
+    MenuBar->ChartMenu->setEnabled(charts);
+    UpdateContentSize();
 }
 
 void TFeatures::ShowChoices()

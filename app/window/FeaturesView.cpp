@@ -43,6 +43,15 @@ void TFeatures::OpenChartUnderMouse()
             Shown().Cols().at(static_cast<std::size_t>(col)));
 }
 
+// Scrolls the grid's chart at Row, Col (grid cells) into view with its margin.
+void TFeatures::ShowChart(int Row, int Col)
+{
+    const QRect chart = Grid->ChartGeometry(Row, Col).translated(Grid->pos());
+    const int margin = TChartGrid::CellMargin;
+    ScrollBox->ensureVisible(
+        chart.center().x(), chart.center().y(), chart.width() / 2 + margin, chart.height() / 2 + margin);
+}
+
 void TFeatures::ScrollBoxViewportPositionChange(QPoint OldViewportPosition, QPoint NewViewportPosition, bool)
 {
     // The legend lies in the scrolled area; moving it with the scroll keeps it still on screen.
@@ -68,7 +77,8 @@ void TFeatures::ScrollBoxScrolled()
 void TFeatures::UpdateContentSize()
 {
     const QSize viewport = ScrollBox->viewport()->size();
-    fContent->resize(std::max(Grid->width(), viewport.width()), std::max(Grid->height(), viewport.height()));
+    const QSize grid = Grid->isHidden() ? QSize(0, 0) : Grid->size();
+    fContent->resize(std::max(grid.width(), viewport.width()), std::max(grid.height(), viewport.height()));
 }
 
 void TFeatures::UpdateViewport()

@@ -19,6 +19,8 @@ class TLegend : public QListWidget
 public:
     static constexpr int MinSide = 40;
     static constexpr int SwatchSize = 8;
+    static constexpr int DefaultWidth = 113;
+    static constexpr int DefaultHeight = 89;
 
     explicit TLegend(QWidget* Parent);
 

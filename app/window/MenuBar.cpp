@@ -1,5 +1,6 @@
 #include "app/window/MenuBar.h"
 
+#include "app/window/ChartGrid.h"
 #include "app/window/Features.h"
 #include "app/window/Legend.h"
 #include "app/window/Switch.h"
@@ -28,6 +29,7 @@ TMenuBar::TMenuBar(TFeatures& Window, const std::function<void()>& CheckForUpdat
     setNativeMenuBar(false);
     CreateFileMenu();
     CreateViewMenu();
+    CreateChartMenu();
     CreateHelpMenu(CheckForUpdates);
 }
 
@@ -53,8 +55,6 @@ void TMenuBar::CreateFileMenu()
         FileMenu, QStringLiteral("&Open..."), QKeySequence::Open, [this] { fWindow.OpenBtnClick(); });
     RecentMenu = FileMenu->addMenu(QStringLiteral("Open &Recent"));
     RecentMenu->setToolTipsVisible(true);
-    connect(RecentMenu, &QMenu::aboutToShow, this, &TMenuBar::FillRecent);
-    FillRecent();
     SaveAction = AddItem(FileMenu, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
         [this] { fWindow.SaveBtnClick(); });
     ExportAction = AddItem(FileMenu, QStringLiteral("&Export..."), QKeySequence(Qt::CTRL | Qt::Key_E),
@@ -67,9 +67,14 @@ void TMenuBar::CreateFileMenu()
         FileMenu, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { fWindow.close(); });
 }
 
+// The list changes also while one of its items runs (opening a study adds it), so the old items
+// are deleted once that item's handler is done.
 void TMenuBar::FillRecent()
 {
-    RecentMenu->clear();
+    for (QAction* old : RecentMenu->actions()) {
+        RecentMenu->removeAction(old);
+        old->deleteLater();
+    }
     for (const QString& file : fWindow.Recent.Files()) {
         const QFileInfo info(file);
         QAction* action = RecentMenu->addAction(info.fileName());
@@ -111,6 +116,22 @@ void TMenuBar::CreateViewMenu()
     SmallerAction
         = AddItem(ViewMenu, QStringLiteral("S&maller charts"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
             [this] { fWindow.SizeBar->setValue(fWindow.SizeBar->value() - SizeStep); });
+}
+
+// The items of a chart's own menu, for the chart last clicked or walked to with the keyboard.
+void TMenuBar::CreateChartMenu()
+{
+    ChartMenu = addMenu(QStringLiteral("&Chart"));
+    const QStringList items = {QStringLiteral("Open in window"), QStringLiteral("Save image as..."),
+        QStringLiteral("Copy image"), QStringLiteral("Copy values"), {}, QStringLiteral("Add cursor"),
+        QStringLiteral("Add band"), QStringLiteral("Draw selection"), QStringLiteral("Remove tools"), {},
+        QStringLiteral("Reset zoom")};
+    for (const QString& item : items) {
+        if (item.isEmpty())
+            ChartMenu->addSeparator();
+        else
+            AddItem(ChartMenu, item, {}, [this, item] { fWindow.Grid->RunChartItem(item); });
+    }
 }
 
 void TMenuBar::CreateHelpMenu(const std::function<void()>& CheckForUpdates)

@@ -20,6 +20,7 @@ public:
     QMenu* FileMenu = nullptr;
     QMenu* RecentMenu = nullptr;
     QMenu* ViewMenu = nullptr;
+    QMenu* ChartMenu = nullptr; // acts on the grid's current chart
     QMenu* HelpMenu = nullptr;
     QAction* OpenAction = nullptr;
     QAction* SaveAction = nullptr;
@@ -42,6 +43,7 @@ public:
 private:
     void CreateFileMenu();
     void CreateViewMenu();
+    void CreateChartMenu();
     void CreateHelpMenu(const std::function<void()>& CheckForUpdates);
     QAction* AddItem(
         QMenu* Menu, const QString& Text, const QKeySequence& Keys, std::function<void()> Handler);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 // The studies opened last, the newest first, each once (as an absolute path), at most Limit.
 class TRecentFiles
@@ -13,6 +14,11 @@ public:
     void SetFiles(const QStringList& Files);
     const QStringList& Files() const { return fFiles; }
 
+    // Runs after every change of the list, so that what shows it follows at once.
+    std::function<void()> OnChange;
+
 private:
+    void Changed();
+
     QStringList fFiles;
 };

@@ -3,6 +3,7 @@
 #include "platform/ShellOpen.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 void TCountingProgress::Start(int Total)
@@ -28,8 +29,11 @@ TStatusMessages::TStatusMessages(QWidget* Parent)
     addPermanentWidget(fOpenFolder);
     fOpenFolder->hide();
     connect(fOpenFolder, &QPushButton::clicked, this, [this] {
-        if (!fFolder.isEmpty())
-            ShellOpen(fFolder);
+        // Without a desktop opener the click would otherwise do nothing at all.
+        if (!fFolder.isEmpty() && !ShellOpen(fFolder))
+            showMessage(QStringLiteral("Cannot open the folder %1: no program to show folders is installed, "
+                                       "or it failed")
+                            .arg(QDir::toNativeSeparators(fFolder)));
     });
 }
 
@@ -51,6 +55,17 @@ void TStatusMessages::ReportSaved(const QString& File, int Pages)
 {
     const QString pages = Pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(Pages);
     Say(QStringLiteral("Report saved: %1 (%2)").arg(QDir::toNativeSeparators(File), pages), {});
+}
+
+void TStatusMessages::StudySaved(const QString& File)
+{
+    Say(QStringLiteral("Saved %1").arg(QFileInfo(File).fileName()), {});
+}
+
+void TStatusMessages::Clear()
+{
+    Say({}, {});
+    clearMessage();
 }
 
 void TStatusMessages::Say(const QString& Text, const QString& Folder)

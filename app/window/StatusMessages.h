@@ -38,6 +38,9 @@ public:
     void ExportDone(int Written, const QString& Dir);
     void ExportCancelled(int Written, int Total, const QString& Dir);
     void ReportSaved(const QString& File, int Pages);
+    void StudySaved(const QString& File);
+    // Forgets the message and the folder: they were about another study.
+    void Clear();
     // The text shown now, and the folder the button opens (empty while it is hidden).
     QString Text() const { return currentMessage(); }
     QString FolderShown() const { return fFolder; }

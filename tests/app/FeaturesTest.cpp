@@ -163,7 +163,9 @@ TEST_F(FeaturesTest, FileCutInsideItsLastPointOpensUnderAWarning)
     Open(w, Dialogs, cut.fileName());
     ASSERT_NE(w.Matrix(), nullptr);
     ASSERT_TRUE(w.WarningBar->isVisible());
-    EXPECT_EQ(w.WarningBar->Text(), "study.fmat ends inside its last point: that value is incomplete");
+    EXPECT_EQ(w.WarningBar->Text(),
+        "study.fmat ends inside its last point (investigator Lab2, subject P1, data type MFI, analyte IL8, "
+        "copy a, time point T0): that value is incomplete");
     // The bar sits between the tool bar and the grid and takes room from the grid.
     EXPECT_EQ(w.WarningBar->geometry().top(), w.Panel1->geometry().bottom() + 1);
     EXPECT_EQ(w.ScrollBox->geometry().top(), w.WarningBar->geometry().bottom() + 1);
@@ -329,10 +331,10 @@ TEST_F(FeaturesTest, ShortcutsAndDroppedFiles)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    // Export waits for a study.
     QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(Dialogs.Questions,
-        QStringList({"Open|Data Files|*.fmat *.tsv *.csv *.txt|Studies|*.fmat|Tables|*.tsv *.csv *.txt",
-            "Select Directory|"}));
+        QStringList({"Open|Data Files|*.fmat *.tsv *.csv *.txt|Studies|*.fmat|Tables|*.tsv *.csv *.txt"}));
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Path("notes.pdf")), QUrl::fromLocalFile(file)});

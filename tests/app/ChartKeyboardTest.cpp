@@ -1,0 +1,122 @@
+#include "AppTestSupport.h"
+#include "app/window/ChartGrid.h"
+#include "app/window/ChartWindow.h"
+#include "app/window/MenuBar.h"
+#include "chart/ChartContextMenu.h"
+#include "chart/HxChart.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class ChartKeyboardTest : public TViewerTest
+{
+protected:
+    // A 10 x 10 study: analytes A0..A9, subjects S0..S9.
+    static std::unique_ptr<TFeatureMatrix> TenByTen()
+    {
+        std::vector<TMeasure> points;
+        for (int a = 0; a < 10; ++a)
+            for (int s = 0; s < 10; ++s)
+                points.push_back({"U", QStringLiteral("S%1").arg(s), "M", QStringLiteral("A%1").arg(a), "r",
+                    "Day 1", static_cast<float>(a + s + 1)});
+        return MakeMatrix(points);
+    }
+
+    static QAction* ChartItem(TFeatures& Window, const QString& Text)
+    {
+        for (QAction* action : Window.MenuBar->ChartMenu->actions())
+            if (action->text() == Text)
+                return action;
+        return nullptr;
+    }
+
+    static QRect Visible(TFeatures& Window)
+    {
+        return {Window.ScrollBox->horizontalScrollBar()->value(),
+            Window.ScrollBox->verticalScrollBar()->value(), Window.ScrollBox->viewport()->width(),
+            Window.ScrollBox->viewport()->height()};
+    }
+};
+
+TEST_F(ChartKeyboardTest, ArrowKeysWalkTheGridAndKeepTheChartInView)
+{
+    TFeatures w;
+    w.resize(700, 500);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_FALSE(w.MenuBar->ChartMenu->menuAction()->isEnabled());
+    w.ShowMatrix(TenByTen(), {});
+    EXPECT_TRUE(w.MenuBar->ChartMenu->menuAction()->isEnabled());
+    w.Grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Grid->hasFocus(); }));
+    EXPECT_EQ(QPoint(w.Grid->CurrentCol(), w.Grid->CurrentRow()), QPoint(0, 0));
+
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(w.Grid, Qt::Key_Down);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(w.Grid, Qt::Key_Right);
+    QTest::keyClick(w.Grid, Qt::Key_Left);
+    EXPECT_EQ(QPoint(w.Grid->CurrentCol(), w.Grid->CurrentRow()), QPoint(2, 9));
+    const QRect chart = w.Grid->ChartGeometry(9, 2).translated(w.Grid->pos());
+    EXPECT_TRUE(Visible(w).contains(chart)) << "scrolled into view";
+    THxChart* current = w.Grid->CurrentChart();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->accessibleName(), "A9, subject S2");
+
+    // The focus frame is drawn around the current chart, in the cell's margin.
+    const QImage grid = w.Grid->grab(w.Grid->ChartGeometry(9, 2).adjusted(-5, -5, 5, 5)).toImage();
+    EXPECT_EQ(grid.pixelColor(1, grid.height() / 2), w.Grid->palette().color(QPalette::Highlight));
+
+    // Enter opens the chart's window, also against the window's own Return shortcut.
+    QTest::keyClick(w.Grid, Qt::Key_Return);
+    ASSERT_EQ(w.ChartWindows->Windows().size(), 1);
+    w.ChartWindows->CloseAll();
+
+    // Shift+F10 and the Menu key open the chart's menu over it.
+    for (const auto& [key, modifiers] :
+        {std::pair {Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}}) {
+        QTest::keyClick(w.Grid, key, modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return current->PopupMenu->isVisible(); }));
+        EXPECT_EQ(current->PopupMenu->property(ChartMenuPointProperty).toPointF(),
+            QPointF(current->width() / 2.0, current->height() / 2.0));
+        current->PopupMenu->hide();
+    }
+}
+
+TEST_F(ChartKeyboardTest, TheChartMenuActsOnTheChartLastClicked)
+{
+    TFeatures w;
+    w.resize(900, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.ShowMatrix(TenByTen(), {});
+    THxChart* clicked = w.GetChart(1, 2);
+    ASSERT_NE(clicked, nullptr);
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
+    EXPECT_EQ(QPoint(w.Grid->CurrentCol(), w.Grid->CurrentRow()), QPoint(2, 1));
+    EXPECT_TRUE(w.Grid->hasFocus());
+
+    QStringList texts;
+    for (QAction* action : w.MenuBar->ChartMenu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    EXPECT_EQ(texts,
+        QStringList({"Open in window", "Save image as...", "Copy image", "Copy values", "Add cursor",
+            "Add band", "Draw selection", "Remove tools", "Reset zoom"}));
+    ChartItem(w, "Add cursor")->trigger();
+    ChartItem(w, "Add band")->trigger();
+    EXPECT_EQ(clicked->GetHorCursorPositions().size(), 1U);
+    EXPECT_EQ(clicked->GetBandPositions().size(), 2U);
+    EXPECT_TRUE(w.GetChart(0, 0)->Tools.Empty());
+    ChartItem(w, "Remove tools")->trigger();
+    EXPECT_TRUE(clicked->GetBandPositions().empty());
+    ChartItem(w, "Open in window")->trigger();
+    ASSERT_EQ(w.ChartWindows->Windows().size(), 1);
+}
+
+} // namespace
