@@ -84,7 +84,7 @@ QByteArray ReadFile(const QString& Path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The README's release steps, one after the other, against a local server: make a key, sign the
+// The release steps of docs/RELEASING.md, one after the other, against a local server: make a key, sign the
 // installer, put the files in the listing folder, point the viewer at the server, see the offer on
 // the command line, then press "Yes" in the real window: the installer is downloaded and verified.
 // Nothing on this machine opens an installer, so the viewer says where it is and keeps running.
