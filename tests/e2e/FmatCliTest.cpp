@@ -88,13 +88,13 @@ TEST_F(FmatCli, InfoAsTextAndTsv)
                                       "Day 14, Day 28\n"))
         << Result.Out.constData();
 
-    // The charts show time points in time order, whatever order the file has them in.
+    // The charts show time points in time order, which the list of names need not have.
     WriteFile(PathOf("late.tsv"),
         "investigator\tsubject\tdata_type\tanalyte\tcopy\ttime\ty\tsigma\tcount\n"
         "U\tS\tM\tA\tr\tWeek 2\t1\t0\t1\nU\tS\tM\tA\tr\tBaseline\t1\t0\t1\nU\tS\tM\tA\tr\tDay 3\t1\t0\t1\n");
     Result = Run({"info", PathOf("late.tsv"), "--investigator", "u"});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
-    EXPECT_TRUE(Result.Out.contains("  Time points (3): Week 2, Baseline, Day 3\n"
+    EXPECT_TRUE(Result.Out.contains("  Time points (3): Baseline, Week 2, Day 3\n"
                                     "  Time points in chart order (3): Baseline, Day 3, Week 2\n"))
         << Result.Out.constData();
 }
@@ -264,7 +264,8 @@ TEST_F(FmatCli, CutInsideTheLastPoint)
     const TProcessResult Info = Run({"info", Cut});
     EXPECT_EQ(Info.ExitCode, 0);
     EXPECT_EQ(Info.Err.toStdString(),
-        QString("fmat: warning: %1 ends inside its last point: that value is incomplete\n")
+        QString("fmat: warning: %1 ends inside its last point (investigator Chen, subject S6, data type "
+                "Concentration, analyte IL10, copy 3, time point Day 28): that value is incomplete\n")
             .arg(Cut)
             .toStdString());
     EXPECT_EQ(Info.Out, Run({"info", Demo}).Out);

@@ -134,8 +134,12 @@ TEST(ViewerE2E, ExitCodesAndMessages)
         {{"--export", out.filePath("b"), out.filePath("missing.fmat")}, 1, "err", "missing.fmat"},
         {{"--export", out.filePath("c"), "--investigator", "Nobody", Demo}, 1, "err",
             "Unknown User \"Nobody\" (the study has: Alvarez, Brandt, Chen)"},
-        {{"--export", out.filePath("c"), "--data-type", "mfi", Demo}, 1, "err",
-            "Unknown Data Type \"mfi\" (the study has: MFI, Concentration)"},
+        {{"--export", out.filePath("c"), "--data-type", "conc", Demo}, 1, "err",
+            "Unknown Data Type \"conc\" (the study has: MFI, Concentration)"},
+        // A name that differs only in letter case is the study's name.
+        {{"--export", out.filePath("e"), "--size", "64", "--investigator", "chen", "--data-type", "mfi",
+             "--hide-copy", "1", Demo},
+            0, "err", ""},
         {{"--export", out.filePath("c"), "--hide-copy", "4", Demo}, 1, "err",
             "Unknown Copy \"4\" (the study has: 1, 2, 3)"},
         {{"--export", out.filePath("c"), "--size", "5000", Demo}, 2, "err",
@@ -148,7 +152,9 @@ TEST(ViewerE2E, ExitCodesAndMessages)
             foreign + ": Stream Read Error: this is not a feature matrix file"},
         // A study that opens although its last value is cut short is written, with a warning.
         {{"--export", out.filePath("d"), "--size", "64", lastCut}, 0, "err",
-            "quiloviewer: warning: " + lastCut + " ends inside its last point: that value is incomplete"},
+            "quiloviewer: warning: " + lastCut
+                + " ends inside its last point (investigator Chen, subject S6, data type Concentration, "
+                  "analyte IL10, copy 3, time point Day 28): that value is incomplete"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.join(' ').toStdString());
@@ -193,8 +199,13 @@ TEST(ViewerE2E, ExportsExactlyTheInvestigatorNamed)
         << run.Err.toStdString();
     EXPECT_TRUE(PngFiles(empty).isEmpty());
 
+    // Letter case aside, "lab1" names Lab1 alone; "lab" names nobody.
     run = RunViewerProcess(
-        Viewer, {"--export", dir.filePath("none"), "--investigator", "lab1", study}, HeadlessEnvironment());
+        Viewer, {"--export", dir.filePath("case"), "--investigator", "lab1", study}, HeadlessEnvironment());
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(PngFiles(dir.filePath("case")), QStringList {"Lab1/S1/IL6_MFI.png"});
+    run = RunViewerProcess(
+        Viewer, {"--export", dir.filePath("none"), "--investigator", "lab", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("Unknown User")) << run.Err.toStdString();
 }
