@@ -217,12 +217,12 @@ QString CellProblemText(const TOverviewCell& Cell, const QStringList& Times)
     return {};
 }
 
-double ColourLimit(const TOverviewCells& Cells, double Percentile)
+double ColourLimit(const TOverviewCells& Cells, double Centre, double Percentile)
 {
     std::vector<double> Sizes;
     for (const TOverviewCell& Cell : Cells.Cells)
         if (Cell.Computed())
-            Sizes.push_back(std::fabs(Cell.Value));
+            Sizes.push_back(std::fabs(Cell.Value - Centre));
     if (Sizes.empty())
         return 1;
     std::sort(Sizes.begin(), Sizes.end());
@@ -231,6 +231,19 @@ double ColourLimit(const TOverviewCells& Cells, double Percentile)
     const std::size_t Above = std::min(Below + 1, Sizes.size() - 1);
     const double Limit = Sizes[Below] + (Rank - double(Below)) * (Sizes[Above] - Sizes[Below]);
     return Limit > 0 ? Limit : 1;
+}
+
+double MedianValue(const TOverviewCells& Cells)
+{
+    std::vector<double> Values;
+    for (const TOverviewCell& Cell : Cells.Cells)
+        if (Cell.Computed())
+            Values.push_back(Cell.Value);
+    if (Values.empty())
+        return 0;
+    std::sort(Values.begin(), Values.end());
+    const std::size_t Half = Values.size() / 2;
+    return Values.size() % 2 ? Values[Half] : (Values[Half - 1] + Values[Half]) / 2;
 }
 
 int TimePosition(const QStringList& Times, const QString& Name)

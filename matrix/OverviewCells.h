@@ -78,9 +78,12 @@ TOverviewCells OverviewCells(const TFeatureMatrix& Mat, const TPlotSelection& Se
 // The sentence a cell's tooltip gives for its missing number, such as "no measurement at Day 7".
 QString CellProblemText(const TOverviewCell& Cell, const QStringList& Times);
 
-// The limit of the colour scale: the given percentile (0..100) of the absolute values of the
-// computed cells, interpolated between neighbours; 1 when no cell is computed or all are 0.
-double ColourLimit(const TOverviewCells& Cells, double Percentile = 98);
+// The limit of the colour scale: the given percentile (0..100) of the distances of the computed
+// cells from Centre, interpolated between neighbours; 1 when no cell is computed or all are at
+// Centre.
+double ColourLimit(const TOverviewCells& Cells, double Centre = 0, double Percentile = 98);
+// The median of the computed cells; 0 when there are none.
+double MedianValue(const TOverviewCells& Cells);
 
 // Position of a time point's name in Times, ignoring letter case; -1 when there is none.
 int TimePosition(const QStringList& Times, const QString& Name);

@@ -179,7 +179,11 @@ TEST(OverviewCellsTest, ColourLimitIsThePercentileOfTheSizes)
     Cells.Cells.back().Problem = TCellProblem::NoMeasurement;
     Cells.Cols = static_cast<int>(Cells.Cells.size());
     EXPECT_NEAR(ColourLimit(Cells), 9.8, 1e-9);
-    EXPECT_NEAR(ColourLimit(Cells, 50), 5.0, 1e-9);
-    EXPECT_NEAR(ColourLimit(Cells, 100), 10.0, 1e-9);
+    EXPECT_NEAR(ColourLimit(Cells, 0, 50), 5.0, 1e-9);
+    EXPECT_NEAR(ColourLimit(Cells, 0, 100), 10.0, 1e-9);
+    EXPECT_NEAR(ColourLimit(Cells, -10, 100), 20.0, 1e-9);
+    EXPECT_NEAR(MedianValue(Cells), 0.0, 1e-9);
+    Cells.Cells.resize(4); // 0, -0.1, 0.2 and -0.3
+    EXPECT_NEAR(MedianValue(Cells), -0.05, 1e-9);
     EXPECT_EQ(ColourLimit(TOverviewCells {}), 1);
 }
