@@ -1,6 +1,7 @@
 #include "app/window/Features.h"
 
 #include "BuildConfig.h"
+#include "app/overview/OverviewPanel.h"
 #include "app/study/ImageList.h"
 #include "app/study/Palette.h"
 #include "app/window/CenteredNotice.h"
@@ -129,6 +130,8 @@ void TFeatures::CreateControls()
     layout->addWidget(Panel1);
     layout->addWidget(WarningBar);
     layout->addWidget(ScrollBox);
+    CreateOverview();
+    layout->addWidget(Overview);
     Status = new TStatusMessages(this);
     layout->addWidget(Status);
     layout->activate();
@@ -160,12 +163,16 @@ void TFeatures::CreatePanel()
     CreateSizeLabel();
     ExportBtn = MakeButton(Panel1, QStringLiteral("Export"), {856, 6, 80, 22});
     CreateFilterControls();
+    OverviewBtn = MakeButton(Panel1, QStringLiteral("Overview"), {1284, 6, 80, 22});
+    OverviewBtn->setCheckable(true);
+    OverviewBtn->setToolTip(
+        QStringLiteral("Switch between the grid of charts and the overview (Ctrl+Shift+O)"));
     // The top bar wraps onto further rows in a narrow window instead of cutting controls off.
     PanelLayout = new TFlowLayout(Panel1, 33);
     const std::vector<std::pair<QWidget*, bool>> controls
         = {{OpenBtn, false}, {SaveBtn, false}, {Label1, true}, {User, false}, {Label2, true}, {Mode, false},
             {Label3, true}, {LogSwitch, false}, {SizeBar, true}, {SizeLabel, false}, {ExportBtn, false},
-            {AnalyteFilter, false}, {SubjectFilter, false}, {SameScaleBox, false}};
+            {AnalyteFilter, false}, {SubjectFilter, false}, {SameScaleBox, false}, {OverviewBtn, false}};
     for (const auto& [control, keepWithNext] : controls)
         PanelLayout->AddDesigned(control, keepWithNext);
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 
 namespace {
@@ -111,6 +112,12 @@ void TMenuBar::CreateViewMenu()
     SmallerAction
         = AddItem(ViewMenu, QStringLiteral("S&maller charts"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
             [this] { fWindow.SizeBar->setValue(fWindow.SizeBar->value() - SizeStep); });
+    ViewMenu->addSeparator();
+    OverviewAction = ViewMenu->addAction(QStringLiteral("&Overview"));
+    OverviewAction->setCheckable(true);
+    OverviewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    connect(OverviewAction, &QAction::toggled, fWindow.OverviewBtn, &QPushButton::setChecked);
+    connect(fWindow.OverviewBtn, &QPushButton::toggled, OverviewAction, &QAction::setChecked);
 }
 
 void TMenuBar::CreateHelpMenu(const std::function<void()>& CheckForUpdates)

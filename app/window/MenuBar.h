@@ -31,6 +31,7 @@ public:
     QAction* FindAction = nullptr;
     QAction* LargerAction = nullptr;
     QAction* SmallerAction = nullptr;
+    QAction* OverviewAction = nullptr;
     QAction* UpdateAction = nullptr;
     QAction* AboutAction = nullptr;
 
