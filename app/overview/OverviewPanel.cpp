@@ -1,12 +1,16 @@
 #include "app/overview/OverviewPanel.h"
 
+#include "app/overview/OverviewPicture.h"
 #include "app/overview/OverviewView.h"
 #include "app/study/ShownStudy.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -46,6 +50,8 @@ TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
     BaselineBox = AddBox(Bar, QStringLiteral("Baseline"), this);
     ClusterBox = new QCheckBox(QStringLiteral("Clustered"), this);
     Bar->addWidget(ClusterBox);
+    SaveBtn = new QPushButton(QStringLiteral("Save overview as..."), this);
+    Bar->addWidget(SaveBtn);
     Bar->addStretch();
     Layout->addLayout(Bar);
     ScrollBox = new QScrollArea(this);
@@ -61,6 +67,22 @@ TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
     connect(TimeBox, &QComboBox::currentIndexChanged, this, Changed);
     connect(BaselineBox, &QComboBox::currentIndexChanged, this, Changed);
     connect(ClusterBox, &QCheckBox::toggled, this, Changed);
+    connect(SaveBtn, &QPushButton::clicked, this, [this] {
+        TApplication::RunShowingErrors([this] {
+            SaveClick();
+            return true;
+        });
+    });
+}
+
+void TOverviewPanel::SaveClick()
+{
+    QString Name = QStringLiteral("overview.png");
+    if (!DialogService().SaveFile(QStringLiteral("Save overview as"),
+            QStringLiteral("PNG image|*.png|SVG picture|*.svg|PDF document|*.pdf"), QStringLiteral("png"),
+            Name))
+        return;
+    SaveOverview(View->Map(), Name);
 }
 
 TOverviewSettings TOverviewPanel::Settings() const

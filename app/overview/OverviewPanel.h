@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QScrollArea;
 class QSettings;
 class TOverviewView;
@@ -25,6 +26,7 @@ public:
     QComboBox* TimeBox = nullptr;
     QComboBox* BaselineBox = nullptr;
     QCheckBox* ClusterBox = nullptr;
+    QPushButton* SaveBtn = nullptr;
     QScrollArea* ScrollBox = nullptr;
     TOverviewView* View = nullptr;
 
@@ -35,6 +37,8 @@ public:
     void Refresh();
     void SaveChoices(QSettings& Ini) const;
     void RestoreChoices(const QSettings& Ini);
+    // "Save overview as...": asks for a PNG, SVG or PDF file and writes the picture shown.
+    void SaveClick();
 
 private:
     void FillTimes();

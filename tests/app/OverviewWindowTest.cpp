@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -74,6 +75,13 @@ TEST_F(OverviewWindowTest, MenuAndSwitchShowTheOverviewOfTheStudy)
     EXPECT_EQ(View().Map().DrawnRows(), 2);
     Window.Overview->ClusterBox->setChecked(true);
     EXPECT_TRUE(View().Map().RowTree.has_value());
+
+    const QString Saved = Path("overview.svg");
+    Dialogs.SaveFileAnswers.push_back(Saved);
+    Window.Overview->SaveBtn->click();
+    QFile File(Saved);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(File.readAll().contains(">A3</text>"));
 
     Window.OverviewBtn->click();
     EXPECT_FALSE(Window.MenuBar->OverviewAction->isChecked());
