@@ -252,6 +252,18 @@ void PaintOverview(
     PaintBar(Painter, Map, Layout);
 }
 
+void DrawOverviewInto(QPainter& Painter, const TOverviewMap& Map, const QRectF& Area)
+{
+    const TOverviewLayout Layout = LayOutOverview(Map);
+    const double Scale
+        = std::min({1.0, Area.width() / Layout.Size.width(), Area.height() / Layout.Size.height()});
+    Painter.save();
+    Painter.translate(Area.topLeft());
+    Painter.scale(Scale, Scale);
+    PaintOverview(Painter, Map, Layout);
+    Painter.restore();
+}
+
 void SaveOverview(const TOverviewMap& Map, const QString& FileName)
 {
     const TOverviewLayout Layout = LayOutOverview(Map);

@@ -43,6 +43,9 @@ TOverviewLayout LayOutOverview(const TOverviewMap& Map, double Cell = 0);
 void PaintOverview(
     QPainter& Painter, const TOverviewMap& Map, const TOverviewLayout& Layout, const QRectF& Visible = {});
 
+// Draws the whole picture into Area, made smaller to fit it (never larger), at its top left.
+void DrawOverviewInto(QPainter& Painter, const TOverviewMap& Map, const QRectF& Area);
+
 // Writes the picture as PNG, SVG or PDF by FileName's extension (PNG for any other); raises
 // "Cannot create file ..." when it cannot be written.
 void SaveOverview(const TOverviewMap& Map, const QString& FileName);
