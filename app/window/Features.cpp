@@ -101,6 +101,8 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
     CreateShortcuts();
     MenuBar = new TMenuBar(*this, Startup.CheckForUpdates);
     static_cast<QVBoxLayout*>(layout())->setMenuBar(MenuBar);
+    // The top bar is full at the designed width, so the switch sits at the menu bar's right end.
+    MenuBar->setCornerWidget(OverviewBtn, Qt::TopRightCorner);
     connect(Legend, &TLegend::CheckChanged, this, [this] { FollowMean(); });
     if (Startup.RememberSettings) {
         fSettings = std::make_unique<TViewerSettings>();
@@ -172,7 +174,7 @@ void TFeatures::CreatePanel()
     const std::vector<std::pair<QWidget*, bool>> controls
         = {{OpenBtn, false}, {SaveBtn, false}, {Label1, true}, {User, false}, {Label2, true}, {Mode, false},
             {Label3, true}, {LogSwitch, false}, {SizeBar, true}, {SizeLabel, false}, {ExportBtn, false},
-            {AnalyteFilter, false}, {SubjectFilter, false}, {SameScaleBox, false}, {OverviewBtn, false}};
+            {AnalyteFilter, false}, {SubjectFilter, false}, {SameScaleBox, false}};
     for (const auto& [control, keepWithNext] : controls)
         PanelLayout->AddDesigned(control, keepWithNext);
 }

@@ -36,6 +36,11 @@ void TFeatures::CreateOverview()
     Overview = new TOverviewPanel(fStudy, this);
     Overview->setObjectName(QStringLiteral("Overview"));
     Overview->hide();
+    OverviewBtn = new QPushButton(QStringLiteral("Overview"), this);
+    OverviewBtn->setObjectName(QStringLiteral("OverviewBtn"));
+    OverviewBtn->setCheckable(true);
+    OverviewBtn->setToolTip(
+        QStringLiteral("Switch between the grid of charts and the overview (Ctrl+Shift+O)"));
     connect(OverviewBtn, &QPushButton::toggled, this, [this](bool On) { ShowOverview(On); });
     connect(
         Overview->View, &TOverviewView::CellClicked, this, [this](int Row, int Col) { GoToChart(Row, Col); });
