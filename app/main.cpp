@@ -134,6 +134,7 @@ int main(int argc, char** argv)
         return RunCheckUpdate(argc, argv);
     case TRunMode::Export:
     case TRunMode::Report:
+    case TRunMode::Overview:
         return RunExport(argc, argv, line);
     case TRunMode::Window:
         break;

@@ -14,6 +14,7 @@ struct TParseState
     QString ExportOnlySeen; // the first option given that needs --export or --report
     bool FormatSeen = false;
     bool LabelsSeen = false;
+    QString OverviewOnlySeen; // the first option given that needs --overview
 };
 
 struct TOption
@@ -36,6 +37,12 @@ int ParseSize(const QString& text)
                               .arg(TCommandLine::MinSize)
                               .arg(TCommandLine::MaxSize));
     return static_cast<int>(n);
+}
+
+void OverviewOnly(TParseState& s, const QString& Name)
+{
+    if (s.OverviewOnlySeen.isEmpty())
+        s.OverviewOnlySeen = Name;
 }
 
 const std::vector<TOption>& Options()
@@ -85,6 +92,36 @@ const std::vector<TOption>& Options()
         {"--subjects", true, true,
             [](TParseState& s, const QString& v) { s.Line.Selection.Subjects = TNameFilter(v); }},
         {"--same-scale", false, true, [](TParseState& s, const QString&) { s.Line.SameScale = true; }},
+        {"--overview", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--overview needs a file name"));
+                s.Line.Mode = TRunMode::Overview;
+                s.Line.OverviewFile = v;
+            }},
+        {"--show", true, false,
+            [](TParseState& s, const QString& v) {
+                if (!QStringList({"change", "largest", "value", "zscore"}).contains(v))
+                    throw TUsageError(
+                        QStringLiteral("--show is change, largest, value or zscore, not \"%1\"").arg(v));
+                s.Line.Show = v;
+                OverviewOnly(s, "--show");
+            }},
+        {"--time", true, false,
+            [](TParseState& s, const QString& v) {
+                s.Line.Time = v;
+                OverviewOnly(s, "--time");
+            }},
+        {"--baseline", true, false,
+            [](TParseState& s, const QString& v) {
+                s.Line.Baseline = v;
+                OverviewOnly(s, "--baseline");
+            }},
+        {"--cluster", false, false,
+            [](TParseState& s, const QString&) {
+                s.Line.Cluster = true;
+                OverviewOnly(s, "--cluster");
+            }},
         {"--labels", false, false,
             [](TParseState& s, const QString&) {
                 s.Line.Labels = true;
@@ -127,9 +164,14 @@ void ApplyOption(TParseState& state, const QString& arg, const QStringList& args
 
 void CheckCombination(const TParseState& s)
 {
-    const bool writes = s.Line.Mode == TRunMode::Export || s.Line.Mode == TRunMode::Report;
+    const bool writes = s.Line.Mode == TRunMode::Export || s.Line.Mode == TRunMode::Report
+        || s.Line.Mode == TRunMode::Overview;
     if (!writes && !s.ExportOnlySeen.isEmpty())
         throw TUsageError(QStringLiteral("option %1 needs --export or --report").arg(s.ExportOnlySeen));
+    if (s.Line.Mode != TRunMode::Overview && !s.OverviewOnlySeen.isEmpty())
+        throw TUsageError(QStringLiteral("option %1 needs --overview").arg(s.OverviewOnlySeen));
+    if (s.Line.Mode == TRunMode::Overview && s.Line.FileName.isEmpty())
+        throw TUsageError(QStringLiteral("--overview needs the file to show"));
     if (s.FormatSeen && s.Line.Mode != TRunMode::Export)
         throw TUsageError(QStringLiteral("option --format needs --export"));
     // The report names every chart at its row and column already.
@@ -180,6 +222,8 @@ QString UsageText()
         "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
         "              [--subjects TEXT] [--same-scale] [--labels] FILE\n"
         "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
+        "  quiloviewer --overview OUT.png|svg|pdf [--show change|largest|value|zscore] [--time T]\n"
+        "              [--baseline T] [--cluster] [selection options as --export] FILE\n"
         "  quiloviewer --check-update\n"
         "  quiloviewer --help | --version\n"
         "\n"
@@ -205,6 +249,15 @@ QString UsageText()
         "                       ranges of that analyte's charts written)\n"
         "  --labels             label every exported picture: a title line with analyte and subject, a\n"
         "                       line with investigator and data type, and a legend of the series\n"
+        "  --overview OUT       draw the overview of FILE, a heat map with one row per analyte and one\n"
+        "                       column per subject, into OUT (PNG, SVG or PDF by its extension)\n"
+        "  --show WHAT          what its cells show: change (log2 change of the Mean from the\n"
+        "                       baseline, default), largest (the largest change over time), value\n"
+        "                       (log10 Mean) or zscore (log10 Mean scaled per analyte)\n"
+        "  --time T             the time point the cells show (default: the last)\n"
+        "  --baseline T         the time point changes are taken from (default: the first)\n"
+        "  --cluster            order rows and columns by average-linkage clustering on 1 - Pearson r\n"
+        "                       and draw the dendrograms\n"
         "  --check-update       look for a newer release and print the result\n"
         "  --help               print this text\n"
         "  --version            print the version\n"

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 // What the program was asked to do on its command line.
@@ -11,6 +12,7 @@ enum class TRunMode {
     Window,
     Export,
     Report,
+    Overview,
     CheckUpdate,
     Help,
     Version
@@ -38,6 +40,11 @@ struct TCommandLine
     TChartSelection Selection; // the analytes and subjects to write
     bool SameScale = false;
     bool Labels = false; // the exported pictures carry title lines and a legend
+    QString OverviewFile; // the overview picture to write (png, svg or pdf)
+    QString Show = QStringLiteral("change"); // what its cells show: change, largest, value or zscore
+    std::optional<QString> Time; // the time point the cells show; the last one when not given
+    std::optional<QString> Baseline; // the baseline of a change; the first time point when not given
+    bool Cluster = false; // rows and columns in cluster order with their dendrograms
 };
 
 // A command line that does not follow the usage; the program prints the message and exits with 2.

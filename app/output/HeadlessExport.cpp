@@ -2,11 +2,14 @@
 
 #include "app/output/CommandLine.h"
 #include "app/output/StudyOutput.h"
+#include "app/overview/OverviewMap.h"
+#include "app/overview/OverviewPicture.h"
 #include "app/study/ShownStudy.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -53,6 +56,31 @@ bool Select(TShownStudy& Study, const TCommandLine& Line)
     return true;
 }
 
+// A time point the study does not have is reported with the ones it has.
+bool FindTime(const TShownStudy& Study, const std::optional<QString>& Name, int& Position)
+{
+    if (!Name)
+        return true;
+    const QStringList Times = Study.Times() ? *Study.Times() : QStringList();
+    Position = TimePosition(Times, *Name);
+    if (Position < 0)
+        DialogService().ShowMessage(UnknownNameMessage(QStringLiteral("Unknown Time Point"), *Name, Times));
+    return Position >= 0;
+}
+
+bool WriteOverview(const TShownStudy& Study, const TCommandLine& Line)
+{
+    TOverviewSettings Settings;
+    const QStringList Shows {"change", "largest", "value", "zscore"};
+    Settings.Choice.Show = static_cast<TOverviewShow>(std::max<qsizetype>(0, Shows.indexOf(Line.Show)));
+    Settings.Cluster = Line.Cluster;
+    if (!FindTime(Study, Line.Time, Settings.Choice.Time)
+        || !FindTime(Study, Line.Baseline, Settings.Choice.Baseline))
+        return false;
+    SaveOverview(MakeOverviewMap(Study, Settings), Line.OverviewFile);
+    return true;
+}
+
 } // namespace
 
 int RunHeadlessExport(const TCommandLine& Line)
@@ -75,6 +103,8 @@ int RunHeadlessExport(const TCommandLine& Line)
                 QStringLiteral("No chart matches the analytes and subjects asked for"));
             return false;
         }
+        if (Line.Mode == TRunMode::Overview)
+            return WriteOverview(study, Line);
         if (Line.Mode == TRunMode::Report)
             WriteStudyReport(study, Line.ReportFile, nullptr);
         else

@@ -56,8 +56,8 @@ TStudyReport::TStudyReport(TReportSource Source, TExportProgress* Progress)
 
 bool TStudyReport::Write(const QString& FileName)
 {
-    const TReportLayout layout(
-        static_cast<int>(fSource.Analytes.size()), static_cast<int>(fSource.Subs.size()), fSource.ChartSize);
+    const TReportLayout layout(static_cast<int>(fSource.Analytes.size()),
+        static_cast<int>(fSource.Subs.size()), fSource.ChartSize, static_cast<bool>(fSource.DrawOverview));
     if (fProgress)
         fProgress->Start(static_cast<int>(fSource.Analytes.size() * fSource.Subs.size()));
     const QSizeF page = TReportLayout::PageSize();
@@ -70,14 +70,27 @@ bool TStudyReport::Write(const QString& FileName)
         if (i > 0)
             document.NewPage();
         text.RedirectTo(&document.Painter(), QTransform(), QRectF(QPointF(0, 0), page));
+        const int chartPage = i - layout.ContentsPageCount() - layout.OverviewPageCount();
         if (i < layout.ContentsPageCount())
             DrawContents(text, layout, i);
-        else if (!DrawPage(document, text, layout, layout.Page(i - layout.ContentsPageCount())))
+        else if (chartPage < 0)
+            DrawOverviewPage(document, text, layout, i + 1);
+        else if (!DrawPage(document, text, layout, layout.Page(chartPage)))
             return false;
         text.EndRedirect();
     }
     document.Finish();
     return true;
+}
+
+void TStudyReport::DrawOverviewPage(
+    TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, int Number) const
+{
+    DrawHeading(Text, Layout);
+    TReportPage page;
+    page.Number = Number;
+    DrawFooter(Text, Layout, page);
+    fSource.DrawOverview(Document.Painter(), Layout.BodyRect());
 }
 
 bool TStudyReport::DrawPage(

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
+class QRectF;
 class TCanvas;
 class THxChart;
 class TExportProgress;
@@ -44,13 +46,16 @@ struct TReportSource
     std::function<THxChart*(int Row, int Col)> GetChart;
     // Called after a chart has been drawn, so that its owner may let go of its pixels.
     std::function<void(int Row, int Col)> ChartWritten;
+    // Draws the overview of the charts into Area of a page; when set, the overview has a page of
+    // its own after the contents.
+    std::function<void(QPainter& Painter, const QRectF& Area)> DrawOverview;
 };
 
 // Writes every chart of the grid into one PDF file as vectors, on pages laid out by TReportLayout,
 // each headed with what made the report (study, investigator, data type, scale, mean, filters,
 // shared scale, date) and the legend, and numbered. Contents pages come first: the page of every
-// block of analytes and subjects. The names head the rows and columns once, so the charts are
-// drawn without their own title and value-axis title.
+// block of analytes and subjects; the overview follows them when the source draws one. The names head the
+// rows and columns once, so the charts are drawn without their own title and value-axis title.
 class TStudyReport
 {
 public:
@@ -64,6 +69,8 @@ private:
     bool DrawPage(
         TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page);
     void DrawHeading(TCanvas& Text, const TReportLayout& Layout) const;
+    void DrawOverviewPage(
+        TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, int Number) const;
     void DrawChart(TVectorDocument& Document, THxChart& Chart, const QRectF& Cell, double Scale) const;
     void DrawContents(TCanvas& Text, const TReportLayout& Layout, int Index) const;
     void DrawLegend(TCanvas& Text, double Left, double Top, double Right) const;

@@ -16,10 +16,11 @@ int Blocks(int Count, int PerPage)
 
 } // namespace
 
-TReportLayout::TReportLayout(int Rows, int Cols, int ChartSize)
+TReportLayout::TReportLayout(int Rows, int Cols, int ChartSize, bool Overview)
     : fRows(std::max(Rows, 0))
     , fCols(std::max(Cols, 0))
     , fChartSize(std::max(ChartSize, 1))
+    , fOverview(Overview)
 {
     const QRectF area = GridArea();
     const double least = std::max(MinCell, fChartSize * MinReadableScale) + Gap;
@@ -59,7 +60,7 @@ int TReportLayout::ContentsPageCount() const
 TReportPage TReportLayout::Page(int Index) const
 {
     TReportPage page;
-    page.Number = ContentsPageCount() + Index + 1;
+    page.Number = ContentsPageCount() + OverviewPageCount() + Index + 1;
     page.FirstRow = Index / ColBlocks() * fRowsPerPage;
     page.FirstCol = Index % ColBlocks() * fColsPerPage;
     page.RowCount = std::clamp(fRows - page.FirstRow, 0, fRowsPerPage);
@@ -69,7 +70,7 @@ TReportPage TReportLayout::Page(int Index) const
 
 int TReportLayout::PageNumberOf(int RowBlock, int ColBlock) const
 {
-    return ContentsPageCount() + RowBlock * ColBlocks() + ColBlock + 1;
+    return ContentsPageCount() + OverviewPageCount() + RowBlock * ColBlocks() + ColBlock + 1;
 }
 
 QRectF TReportLayout::HeadingRect() const

@@ -19,7 +19,8 @@ struct TReportPage
 // charts as stay readable: each takes at least MinReadableScale of its size (and MinCell pixels);
 // then the charts grow alike until the block fills the page. Rows and columns that do not fit
 // continue on further pages: the pages of the first block of rows come first, left to right.
-// The contents pages come before the chart pages.
+// The contents pages come before the chart pages, and the overview page, when there is one, between
+// them.
 class TReportLayout
 {
 public:
@@ -36,7 +37,7 @@ public:
     static constexpr double MinReadableScale = 0.55;
     static constexpr double MinCell = 146;
 
-    TReportLayout(int Rows, int Cols, int ChartSize);
+    TReportLayout(int Rows, int Cols, int ChartSize, bool Overview = false);
 
     static QSizeF PageSize() { return {PageWidth, PageHeight}; }
     // The factor the charts are drawn at.
@@ -50,7 +51,8 @@ public:
     // Contents pages first, then one page per block.
     int ContentsPageCount() const;
     int ChartPageCount() const { return RowBlocks() * ColBlocks(); }
-    int PageCount() const { return ContentsPageCount() + ChartPageCount(); }
+    int OverviewPageCount() const { return fOverview ? 1 : 0; }
+    int PageCount() const { return ContentsPageCount() + OverviewPageCount() + ChartPageCount(); }
     // The Index-th chart page (from 0).
     TReportPage Page(int Index) const;
     // The number of the page holding a block.
@@ -80,4 +82,5 @@ private:
     double fScale = 1;
     int fRowsPerPage = 1;
     int fColsPerPage = 1;
+    bool fOverview = false;
 };

@@ -1,6 +1,8 @@
 #include "app/output/StudyOutput.h"
 
 #include "app/output/MemoryTuning.h"
+#include "app/overview/OverviewMap.h"
+#include "app/overview/OverviewPicture.h"
 #include "app/study/ChartContent.h"
 #include "app/study/Palette.h"
 #include "app/study/ShownStudy.h"
@@ -56,6 +58,13 @@ TReportSource ReportSourceOf(const TShownStudy& Study)
     source.SubjectFilter = Study.Selection().Subjects.Text().trimmed();
     source.SameScale = Study.SameScale();
     source.ChartSize = Study.ChartSize();
+    // The overview as the report's map of the study: change from baseline in cluster order, made
+    // when its page is drawn.
+    source.DrawOverview = [&Study](QPainter& Painter, const QRectF& Area) {
+        TOverviewSettings settings;
+        settings.Cluster = true;
+        DrawOverviewInto(Painter, MakeOverviewMap(Study, settings), Area);
+    };
     return source;
 }
 

@@ -1,6 +1,7 @@
 #include "app/window/Features.h"
 
 #include "BuildConfig.h"
+#include "app/overview/OverviewPanel.h"
 #include "app/study/ImageList.h"
 #include "app/study/Palette.h"
 #include "app/window/CenteredNotice.h"
@@ -101,6 +102,8 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
     CreateShortcuts();
     MenuBar = new TMenuBar(*this, Startup.CheckForUpdates);
     static_cast<QVBoxLayout*>(layout())->setMenuBar(MenuBar);
+    // The top bar is full at the designed width, so the switch sits at the menu bar's right end.
+    MenuBar->setCornerWidget(OverviewBtn, Qt::TopRightCorner);
     connect(Legend, &TLegend::CheckChanged, this, [this] { FollowMean(); });
     Recent.OnChange = [this] { RecentChanged(); };
     RecentChanged();
@@ -133,6 +136,8 @@ void TFeatures::CreateControls()
     layout->addWidget(Panel1);
     layout->addWidget(WarningBar);
     layout->addWidget(ScrollBox);
+    CreateOverview();
+    layout->addWidget(Overview);
     Status = new TStatusMessages(this);
     layout->addWidget(Status);
     layout->activate();
@@ -164,6 +169,10 @@ void TFeatures::CreatePanel()
     CreateSizeLabel();
     ExportBtn = MakeButton(Panel1, QStringLiteral("Export"), {856, 6, 80, 22});
     CreateFilterControls();
+    OverviewBtn = MakeButton(Panel1, QStringLiteral("Overview"), {1284, 6, 80, 22});
+    OverviewBtn->setCheckable(true);
+    OverviewBtn->setToolTip(
+        QStringLiteral("Switch between the grid of charts and the overview (Ctrl+Shift+O)"));
     // The top bar wraps onto further rows in a narrow window instead of cutting controls off.
     PanelLayout = new TFlowLayout(Panel1, 33);
     const std::vector<std::pair<QWidget*, bool>> controls

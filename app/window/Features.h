@@ -27,6 +27,7 @@ class TChartGrid;
 class TFlowLayout;
 class TMenuBar;
 class TStartView;
+class TOverviewPanel;
 class TStatusMessages;
 class TViewerSettings;
 class TChartWindow;
@@ -102,6 +103,9 @@ public:
     TMenuBar* MenuBar = nullptr;
     TStatusMessages* Status = nullptr;
     TRecentFiles Recent;
+    // The overview in place of the grid, and the top bar's switch between the two.
+    TOverviewPanel* Overview = nullptr;
+    QPushButton* OverviewBtn = nullptr;
 
     using TExportCharts = ::TExportCharts;
 
@@ -163,6 +167,14 @@ public:
     TChartWindow* OpenChart(int Row, int Col);
     // Opens the grid chart under the mouse pointer, if there is one.
     void OpenChartUnderMouse();
+    // Shows the overview in place of the grid, or the grid again.
+    void ShowOverview(bool On);
+    bool OverviewShown() const;
+    // Shows the grid scrolled to the chart of analyte Row and subject Col (positions in Analytes()
+    // and Subs()) with a frame around it.
+    void GoToChart(int Row, int Col);
+    // Sets the filters to exactly these names and shows the grid.
+    void ChooseCharts(const QStringList& AnalyteNames, const QStringList& SubNames);
 
     QString CurrentUser() const;
     QString CurrentMode() const;
@@ -193,6 +205,7 @@ private:
     void CreatePanel();
     void CreateFilterControls();
     void CreateScrollBox();
+    void CreateOverview();
     void ConnectHandlers();
     void CreateShortcuts();
     void CreateSizeLabel();
@@ -229,4 +242,5 @@ private:
     bool fFrameFitted = false; // fitted again once the window manager's frame is known
     std::optional<QRect> fLegendPlace; // a place given before the window was shown
     std::unique_ptr<TViewerSettings> fSettings;
+    QWidget* fFocusFrame = nullptr; // around the chart an overview click went to
 };

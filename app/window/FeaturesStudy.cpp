@@ -1,3 +1,4 @@
+#include "app/overview/OverviewPanel.h"
 #include "app/study/ChartContent.h"
 #include "app/study/ImageList.h"
 #include "app/study/StudyFile.h"
@@ -241,6 +242,7 @@ void TFeatures::FillCharts()
             chart, fill->Rows[static_cast<std::size_t>(row)], fill->Cols[static_cast<std::size_t>(col)]);
     });
     ChartWindows->Refill(*fill->Content, fill->Scale ? &*fill->Scale : nullptr);
+    Overview->Refresh();
 }
 
 TChartSelection TFeatures::Selection() const

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 
 namespace {
@@ -116,6 +117,12 @@ void TMenuBar::CreateViewMenu()
     SmallerAction
         = AddItem(ViewMenu, QStringLiteral("S&maller charts"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
             [this] { fWindow.SizeBar->setValue(fWindow.SizeBar->value() - SizeStep); });
+    ViewMenu->addSeparator();
+    OverviewAction = ViewMenu->addAction(QStringLiteral("&Overview"));
+    OverviewAction->setCheckable(true);
+    OverviewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    connect(OverviewAction, &QAction::toggled, fWindow.OverviewBtn, &QPushButton::setChecked);
+    connect(fWindow.OverviewBtn, &QPushButton::toggled, OverviewAction, &QAction::setChecked);
 }
 
 // The items of a chart's own menu, for the chart last clicked or walked to with the keyboard.

@@ -32,6 +32,7 @@ public:
     QAction* FindAction = nullptr;
     QAction* LargerAction = nullptr;
     QAction* SmallerAction = nullptr;
+    QAction* OverviewAction = nullptr;
     QAction* UpdateAction = nullptr;
     QAction* AboutAction = nullptr;
 

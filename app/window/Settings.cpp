@@ -1,4 +1,5 @@
 #include "app/window/Settings.h"
+#include "app/overview/OverviewPanel.h"
 
 #include "app/window/Features.h"
 #include "app/window/Legend.h"
@@ -79,6 +80,7 @@ void TViewerSettings::Restore(TFeatures& Window)
     if (legend.width() >= TLegend::MinSide && legend.height() >= TLegend::MinSide)
         Window.PlaceLegend(legend);
     Window.Recent.SetFiles(s.value(QStringLiteral("Recent/Files")).toStringList());
+    Window.Overview->RestoreChoices(s);
 }
 
 void TViewerSettings::Save(const TFeatures& Window)
@@ -91,6 +93,7 @@ void TViewerSettings::Save(const TFeatures& Window)
     s.setValue(QStringLiteral("Charts/SameScale"), Window.SameScaleBox->isChecked());
     s.setValue(QStringLiteral("Legend/Geometry"), Window.LegendPlace());
     s.setValue(QStringLiteral("Recent/Files"), Window.Recent.Files());
+    Window.Overview->SaveChoices(s);
     s.sync();
 }
 

@@ -19,6 +19,7 @@ const std::vector<TCommandForm>& CommandForms()
         {"info", 1, {"--investigator", "--format"}, {}},
         {"dump", 1, {}, {}},
         {"means", 1, {"--investigator", "--data-type", "--format"}, {}, {"--log"}},
+        {"changes", 1, {"--investigator", "--data-type", "--time", "--baseline", "--top", "--format"}, {}},
         {"import", 1, {"-o"}, {"-o"}},
         {"generate", 0,
             {"-o", "--investigators", "--subjects", "--data-types", "--analytes", "--copies", "--times",
@@ -119,6 +120,8 @@ QString UsageText()
         "usage: fmat info FILE [--investigator NAME] [--format text|tsv]\n"
         "       fmat dump FILE\n"
         "       fmat means FILE [--investigator NAME] [--data-type NAME] [--log] [--format tsv|csv]\n"
+        "       fmat changes FILE [--time T] [--baseline T] [--investigator NAME] [--data-type NAME]\n"
+        "                    [--top N] [--format tsv|csv]\n"
         "       fmat import INPUT -o OUTPUT.fmat\n"
         "       fmat generate -o OUTPUT.fmat [--investigators N] [--subjects N] [--data-types N]\n"
         "                     [--analytes N] [--copies N] [--times N] [--seed N]\n"
@@ -129,6 +132,10 @@ QString UsageText()
         "          reading-weighted mean (copy \"Mean\") of every investigator and data type\n"
         "          unless one is named, in time order; low and high are the ends of the error\n"
         "          bar; --log gives the values as the log scale draws them\n"
+        "changes   prints the change of the Mean from the baseline (the first time point in time\n"
+        "          order unless --baseline names one) to --time T, or to every other time point, one\n"
+        "          line per chart and time point with both Means and log2_change, the largest\n"
+        "          change first; charts whose change cannot be computed are left out\n"
         "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
         "generate  writes a synthetic study, the same for the same options and seed\n");
 }

@@ -5,6 +5,7 @@
 #include "matrix/NameMatch.h"
 #include "matrix/StudyGenerator.h"
 #include "matrix/TimeOrder.h"
+#include "matrix/table/ChangesTable.h"
 #include "matrix/table/MeansTable.h"
 #include "matrix/table/TableDump.h"
 #include "matrix/table/TableImport.h"
@@ -225,6 +226,33 @@ int RunMeans(const TArguments& Args)
     Out.open(stdout, QIODevice::WriteOnly);
     try {
         WriteMeansTable(Matrix, Query, Out);
+    } catch (const EStreamError& Error) {
+        throw EToolError("<stdout>", Error.what());
+    } catch (const EMatrixError& Error) {
+        throw EToolError(File, Error.what());
+    }
+    return 0;
+}
+
+int RunChanges(const TArguments& Args)
+{
+    const QString Format = Args.Option("--format", "tsv");
+    if (Format != "tsv" && Format != "csv")
+        throw EUsageError("--format must be tsv or csv");
+    TChangesQuery Query;
+    for (const auto& [Name, Field] :
+        {std::pair {"--investigator", &Query.User}, std::pair {"--data-type", &Query.Mode},
+            std::pair {"--time", &Query.Time}, std::pair {"--baseline", &Query.Baseline}})
+        if (Args.Options.contains(Name))
+            *Field = Args.Option(Name);
+    Query.Top = Args.IntegerOption("--top", -1, 0, std::numeric_limits<qint64>::max());
+    Query.Format = Format == "csv" ? TTableFormat::Csv : TTableFormat::Tsv;
+    const QString File = Args.Positional[0];
+    const TFeatureMatrix Matrix = LoadMatrix(File);
+    QFile Out;
+    Out.open(stdout, QIODevice::WriteOnly);
+    try {
+        WriteChangesTable(Matrix, Query, Out);
     } catch (const EStreamError& Error) {
         throw EToolError("<stdout>", Error.what());
     } catch (const EMatrixError& Error) {

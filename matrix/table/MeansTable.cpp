@@ -95,6 +95,11 @@ const QStringList& MeansColumnNames()
     return Names;
 }
 
+QByteArray TableLine(TTableFormat Format, const QStringList& Fields)
+{
+    return JoinFields(Format, Fields) + '\n';
+}
+
 QByteArray MeansHeader(TTableFormat Format)
 {
     return JoinFields(Format, MeansColumnNames()) + '\n';

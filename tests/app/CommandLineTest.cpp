@@ -94,6 +94,23 @@ TEST(CommandLine, FormatAndReport)
     EXPECT_EQ(report.HiddenCopies, QStringList {"x"});
 }
 
+TEST(CommandLine, Overview)
+{
+    const TCommandLine plain = ParseCommandLine({"--overview", "o.svg", "f.fmat"});
+    EXPECT_EQ(plain.Mode, TRunMode::Overview);
+    EXPECT_EQ(plain.OverviewFile, "o.svg");
+    EXPECT_EQ(plain.Show, "change");
+    EXPECT_FALSE(plain.Time || plain.Baseline || plain.Cluster);
+    const TCommandLine chosen = ParseCommandLine({"--overview=o.png", "--show", "largest", "--time", "Day 7",
+        "--baseline=Day 1", "--cluster", "--analytes", "IL", "--investigator", "Ann", "f.fmat"});
+    EXPECT_EQ(chosen.Show, "largest");
+    EXPECT_EQ(chosen.Time, QString("Day 7"));
+    EXPECT_EQ(chosen.Baseline, QString("Day 1"));
+    EXPECT_TRUE(chosen.Cluster);
+    EXPECT_EQ(chosen.Investigator, "Ann");
+    EXPECT_FALSE(chosen.Selection.KeepsAll());
+}
+
 TEST(CommandLine, UsageErrors)
 {
     const std::vector<QStringList> rows = {
@@ -121,6 +138,13 @@ TEST(CommandLine, UsageErrors)
         {"--labels", "a.fmat"},
         {"--report", "r.pdf", "--labels", "a.fmat"},
         {"--export", "out", "--labels=yes", "a.fmat"},
+        {"--overview", "o.png"},
+        {"--overview=", "a.fmat"},
+        {"--overview", "o.png", "--show", "ratio", "a.fmat"},
+        {"--cluster", "a.fmat"},
+        {"--export", "out", "--time", "Day 1", "a.fmat"},
+        {"--report", "r.pdf", "--baseline", "Day 1", "a.fmat"},
+        {"--overview", "o.png", "--cluster=yes", "a.fmat"},
     };
     for (const QStringList& args : rows) {
         SCOPED_TRACE(args.join(' ').toStdString());

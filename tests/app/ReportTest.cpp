@@ -100,6 +100,17 @@ protected:
     }
 };
 
+// The overview's page sits between the contents and the charts, and the charts' numbers move on.
+TEST(ReportLayoutTest, OverviewPageFollowsTheContents)
+{
+    const TReportLayout layout(5, 4, 256, true);
+    EXPECT_EQ(layout.OverviewPageCount(), 1);
+    EXPECT_EQ(layout.PageCount(), 1 + 1 + 2);
+    EXPECT_EQ(layout.Page(0).Number, 3);
+    EXPECT_EQ(layout.PageNumberOf(1, 0), 4);
+    EXPECT_EQ(TReportLayout(5, 4, 256).Page(0).Number, 2);
+}
+
 TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
 {
     const QString study = WriteMatrix("study.fmat", Study());
@@ -122,21 +133,21 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
     EXPECT_EQ(Dialogs.Questions, QStringList({"Save report|PDF document|*.pdf"}));
     EXPECT_TRUE(Dialogs.Messages.isEmpty()) << Dialogs.Messages.join('\n').toStdString();
 
-    // 3 analytes x 4 subjects fit one page, after the contents page.
+    // 3 analytes x 4 subjects fit one page, after the contents page and the overview.
     const TProcessResult info = PdfInfo(out);
     ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
-    EXPECT_EQ(PdfInfoField(info, "Pages"), "2");
+    EXPECT_EQ(PdfInfoField(info, "Pages"), "3");
     EXPECT_EQ(EmbeddedImages(out), 0);
     const QString text = TextOf(out);
     const QStringList pages = text.split(u'\f');
-    ASSERT_GE(pages.size(), 2);
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_GE(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const QString& page = pages[i];
         for (const QString& fact : {QStringLiteral("study.fmat"), QStringLiteral("Investigator: Lab1"),
                  QStringLiteral("Data type: MFI"), QStringLiteral("Scale: log"), QStringLiteral("r1"),
                  QStringLiteral("Mean"), QStringLiteral("All analytes and subjects"),
-                 QStringLiteral("Page %1 of 2").arg(i + 1)})
+                 QStringLiteral("Page %1 of 3").arg(i + 1)})
             EXPECT_TRUE(page.contains(fact)) << fact.toStdString() << " in " << page.toStdString();
         EXPECT_FALSE(page.contains("r2")) << "a hidden copy is not in the legend";
     }
@@ -145,11 +156,15 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
     EXPECT_TRUE(pages[0].contains("Contents"));
     for (const char* name : {"IL6", "IFNg", "Sub1", "Sub4"})
         EXPECT_EQ(Occurrences(pages[0], name), 1) << name;
-    for (const char* name : {"IL6", "TNFa", "IFNg", "Sub1", "Sub2", "Sub3", "Sub4"})
+    // The overview's page shows the change of every chart, each name once beside the map.
+    EXPECT_TRUE(pages[1].contains("Change from baseline")) << pages[1].toStdString();
+    for (const char* name : {"IL6", "TNFa", "IFNg", "Sub1", "Sub2", "Sub3", "Sub4"}) {
         EXPECT_EQ(Occurrences(pages[1], name), 1) << name << " in " << pages[1].toStdString();
+        EXPECT_EQ(Occurrences(pages[2], name), 1) << name << " in " << pages[2].toStdString();
+    }
     // The first chart is drawn in its cell, in the first copy's colour.
-    const TReportLayout layout(3, 4, 256);
-    const QImage page2 = Rendered(out, layout.PageSize().toSize(), 2);
+    const TReportLayout layout(3, 4, 256, true);
+    const QImage page2 = Rendered(out, layout.PageSize().toSize(), 3);
     const QImage cell = page2.copy(layout.CellRect(0, 0).toRect());
     int coloured = 0;
     for (int y = 0; y < cell.height(); ++y)
@@ -164,7 +179,7 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
     w.SubjectFilter->setText(QStringLiteral("Sub2"));
     w.SameScaleBox->setChecked(true);
     ASSERT_TRUE(w.WriteReport(out));
-    const QString filtered = TextOf(out).split(u'\f').value(1);
+    const QString filtered = TextOf(out).split(u'\f').value(2);
     for (const QString& fact : {QStringLiteral("Analytes: \u201cIL TNF\u201d"),
              QStringLiteral("Subjects: \u201cSub2\u201d"), QStringLiteral("same scale per row")})
         EXPECT_TRUE(filtered.contains(fact)) << fact.toStdString() << " in " << filtered.toStdString();

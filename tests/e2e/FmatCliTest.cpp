@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -155,6 +157,40 @@ TEST_F(FmatCli, MeansListWhatTheChartsDraw)
         EXPECT_EQ(Result.Err.toStdString(), QString("fmat: %1: %2\n").arg(File, Message).toStdString());
         EXPECT_TRUE(Result.Out.isEmpty());
     }
+}
+
+// The largest changes of the demo study, each line agreeing with the Means that `fmat means`
+// prints for the same chart and time points.
+TEST_F(FmatCli, ChangesListTheLargestFirst)
+{
+    TProcessResult Result = Run({"changes", Demo, "--investigator", "Alvarez", "--top", "5"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    const QList<QByteArray> Lines = Result.Out.trimmed().split('\n');
+    ASSERT_EQ(Lines.size(), 6);
+    EXPECT_EQ(Lines[0],
+        "investigator\tdata_type\tanalyte\tsubject\tbaseline\ttime\tmean_baseline\tmean_time\tlog2_change");
+    double Previous = std::numeric_limits<double>::infinity();
+    const TProcessResult Means = Run({"means", Demo, "--investigator", "Alvarez"});
+    for (const QByteArray& Line : Lines.mid(1)) {
+        const QList<QByteArray> F = Line.split('\t');
+        ASSERT_EQ(F.size(), 9);
+        EXPECT_EQ(F[0], "Alvarez");
+        EXPECT_EQ(F[4], "Baseline");
+        const double Change = F[8].toDouble();
+        EXPECT_NEAR(Change, std::log2(F[7].toDouble() / F[6].toDouble()), 1e-5);
+        EXPECT_LE(std::fabs(Change), Previous);
+        Previous = std::fabs(Change);
+        for (int T : {4, 5}) {
+            const QByteArray Drawn = F[0] + '\t' + F[3] + '\t' + F[1] + '\t' + F[2] + '\t' + F[T] + "\tMean\t"
+                + F[T == 4 ? 6 : 7] + '\t';
+            EXPECT_TRUE(Means.Out.contains(Drawn)) << Drawn.constData();
+        }
+    }
+    Result = Run({"changes", Demo, "--time", "Day 9"});
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Err.toStdString(),
+        QString("fmat: %1: Unknown Time Point \"Day 9\"\n").arg(Demo).toStdString());
+    EXPECT_EQ(Run({"changes", Demo, "--top", "many"}).ExitCode, 2);
 }
 
 TEST_F(FmatCli, DumpThenImportIsByteIdentical)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "matrix/Clustering.h"
+#include "matrix/OverviewCells.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TShownStudy;
+struct TChartContent;
+
+// What the overview is asked to show: the cells' choice, whether rows and columns are clustered
+// (else they keep the grid's order) and a colour limit (else the 98th percentile).
+struct TOverviewSettings
+{
+    TOverviewChoice Choice;
+    bool Cluster = false;
+    std::optional<double> Limit;
+};
+
+// The heat map of the analytes and subjects the shown study keeps: its cells, the order they are
+// drawn in, the cluster trees and the colour range. It reads the study's names and matrix through
+// the content it shares with the grid, and copies none of the data.
+struct TOverviewMap
+{
+    std::shared_ptr<const TChartContent> Content;
+    std::vector<int> Rows; // positions in Content->Analytes of the cell rows
+    std::vector<int> Cols; // positions in Content->Subs of the cell columns
+    TOverviewCells Cells;
+    std::vector<int> RowOrder; // the cell rows as drawn from the top
+    std::vector<int> ColOrder; // the cell columns as drawn from the left
+    std::optional<TClusterTree> RowTree;
+    std::optional<TClusterTree> ColTree;
+    TOverviewSettings Settings;
+    int Time = -1; // the time point and baseline the choice came to, as positions in Times
+    int Baseline = -1;
+    double Centre = 0;
+    double Limit = 1;
+
+    int DrawnRows() const { return static_cast<int>(RowOrder.size()); }
+    int DrawnCols() const { return static_cast<int>(ColOrder.size()); }
+    const TOverviewCell& CellAt(int DrawnRow, int DrawnCol) const;
+    // The grid positions (in Analytes and Subs) of a drawn row and column.
+    int AnalyteAt(int DrawnRow) const;
+    int SubAt(int DrawnCol) const;
+    QString RowName(int DrawnRow) const;
+    QString ColName(int DrawnCol) const;
+
+    // "Change from baseline: log2(Mean at Day 7 / Mean at Baseline)" and the like.
+    QString Title() const;
+    // "investigator · data type · what the colour shows".
+    QString Subtitle() const;
+    // Analyte and subject, the value, both Means with their Counts and the time points used, or
+    // why the cell has no value.
+    QString Tooltip(int DrawnRow, int DrawnCol) const;
+};
+
+// The overview of what Study shows now; an empty map (no rows) while it shows no names.
+TOverviewMap MakeOverviewMap(const TShownStudy& Study, const TOverviewSettings& Settings);

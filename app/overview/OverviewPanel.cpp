@@ -1,0 +1,147 @@
+#include "app/overview/OverviewPanel.h"
+
+#include "app/overview/OverviewPicture.h"
+#include "app/overview/OverviewView.h"
+#include "app/study/ShownStudy.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const ShowNames[] = {"Change from baseline", "Largest change", "Value", "z-score"};
+
+QComboBox* AddBox(QHBoxLayout* Bar, const QString& Label, QWidget* Parent)
+{
+    Bar->addWidget(new QLabel(Label, Parent));
+    auto* Box = new QComboBox(Parent);
+    Bar->addWidget(Box);
+    return Box;
+}
+
+// Puts the box back on the name it showed, or on Fallback when the name is gone.
+void Reselect(QComboBox* Box, const QString& Name, int Fallback)
+{
+    const int At = Box->findText(Name);
+    Box->setCurrentIndex(At >= 0 ? At : Fallback);
+}
+
+} // namespace
+
+TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
+    : QWidget(Parent)
+    , fStudy(Study)
+{
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    auto* Bar = new QHBoxLayout;
+    ShowBox = AddBox(Bar, QStringLiteral("Show"), this);
+    for (const char* Name : ShowNames)
+        ShowBox->addItem(QString::fromUtf8(Name));
+    TimeBox = AddBox(Bar, QStringLiteral("Time"), this);
+    BaselineBox = AddBox(Bar, QStringLiteral("Baseline"), this);
+    ClusterBox = new QCheckBox(QStringLiteral("Clustered"), this);
+    Bar->addWidget(ClusterBox);
+    SaveBtn = new QPushButton(QStringLiteral("Save overview as..."), this);
+    Bar->addWidget(SaveBtn);
+    Bar->addStretch();
+    Layout->addLayout(Bar);
+    ScrollBox = new QScrollArea(this);
+    View = new TOverviewView(ScrollBox);
+    ScrollBox->setWidget(View);
+    ScrollBox->setBackgroundRole(QPalette::Base);
+    Layout->addWidget(ScrollBox);
+    const auto Changed = [this] {
+        if (!fFilling)
+            Refresh();
+    };
+    connect(ShowBox, &QComboBox::currentIndexChanged, this, Changed);
+    connect(TimeBox, &QComboBox::currentIndexChanged, this, Changed);
+    connect(BaselineBox, &QComboBox::currentIndexChanged, this, Changed);
+    connect(ClusterBox, &QCheckBox::toggled, this, Changed);
+    connect(SaveBtn, &QPushButton::clicked, this, [this] {
+        TApplication::RunShowingErrors([this] {
+            SaveClick();
+            return true;
+        });
+    });
+}
+
+void TOverviewPanel::SaveClick()
+{
+    QString Name = QStringLiteral("overview.png");
+    if (!DialogService().SaveFile(QStringLiteral("Save overview as"),
+            QStringLiteral("PNG image|*.png|SVG picture|*.svg|PDF document|*.pdf"), QStringLiteral("png"),
+            Name))
+        return;
+    SaveOverview(View->Map(), Name);
+}
+
+TOverviewSettings TOverviewPanel::Settings() const
+{
+    TOverviewSettings S;
+    S.Choice.Show = static_cast<TOverviewShow>(std::max(0, ShowBox->currentIndex()));
+    S.Choice.Time = TimeBox->currentIndex();
+    S.Choice.Baseline = BaselineBox->currentIndex();
+    S.Cluster = ClusterBox->isChecked();
+    return S;
+}
+
+void TOverviewPanel::FillTimes()
+{
+    const QStringList Times = fStudy.Times() ? *fStudy.Times() : QStringList();
+    QStringList Shown;
+    for (int I = 0; I < TimeBox->count(); ++I)
+        Shown << TimeBox->itemText(I);
+    if (Shown == Times)
+        return;
+    const QString Time = TimeBox->currentText();
+    const QString Baseline = BaselineBox->currentText();
+    fFilling = true;
+    TimeBox->clear();
+    BaselineBox->clear();
+    TimeBox->addItems(Times);
+    BaselineBox->addItems(Times);
+    Reselect(TimeBox, Time, int(Times.size()) - 1);
+    Reselect(BaselineBox, Baseline, 0);
+    fFilling = false;
+}
+
+void TOverviewPanel::Refresh()
+{
+    if (!isVisible())
+        return;
+    FillTimes();
+    const bool UsesBaseline = Settings().Choice.UsesBaseline();
+    BaselineBox->setEnabled(UsesBaseline);
+    TimeBox->setEnabled(ShowBox->currentIndex() != int(TOverviewShow::Largest));
+    View->SetMap(MakeOverviewMap(fStudy, Settings()));
+}
+
+void TOverviewPanel::SaveChoices(QSettings& Ini) const
+{
+    Ini.setValue(QStringLiteral("Overview/Show"), ShowBox->currentIndex());
+    Ini.setValue(QStringLiteral("Overview/Time"), TimeBox->currentText());
+    Ini.setValue(QStringLiteral("Overview/Baseline"), BaselineBox->currentText());
+    Ini.setValue(QStringLiteral("Overview/Clustered"), ClusterBox->isChecked());
+}
+
+void TOverviewPanel::RestoreChoices(const QSettings& Ini)
+{
+    fFilling = true;
+    ShowBox->setCurrentIndex(std::clamp(Ini.value(QStringLiteral("Overview/Show"), 0).toInt(), 0, 3));
+    ClusterBox->setChecked(Ini.value(QStringLiteral("Overview/Clustered"), false).toBool());
+    // The time boxes are filled from the study; the remembered names are put in as the current
+    // text so that FillTimes chooses them when the study has them.
+    TimeBox->addItem(Ini.value(QStringLiteral("Overview/Time")).toString());
+    BaselineBox->addItem(Ini.value(QStringLiteral("Overview/Baseline")).toString());
+    fFilling = false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/overview/OverviewMap.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QScrollArea;
+class QSettings;
+class TOverviewView;
+class TShownStudy;
+
+// The overview as the window shows it: a bar with what the cells show, the time point, the
+// baseline and the clustering, above the scrolled picture. The map is made again from the shown
+// study on every change while the panel is visible; the bar's choices are kept in settings.
+class TOverviewPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TOverviewPanel(const TShownStudy& Study, QWidget* Parent);
+
+    QComboBox* ShowBox = nullptr;
+    QComboBox* TimeBox = nullptr;
+    QComboBox* BaselineBox = nullptr;
+    QCheckBox* ClusterBox = nullptr;
+    QPushButton* SaveBtn = nullptr;
+    QScrollArea* ScrollBox = nullptr;
+    TOverviewView* View = nullptr;
+
+    // The choices of the bar; the time boxes by name, so that another study with the same time
+    // points keeps them.
+    TOverviewSettings Settings() const;
+    // Follows the study's names and shows its overview; nothing while the panel is hidden.
+    void Refresh();
+    void SaveChoices(QSettings& Ini) const;
+    void RestoreChoices(const QSettings& Ini);
+    // "Save overview as...": asks for a PNG, SVG or PDF file and writes the picture shown.
+    void SaveClick();
+
+private:
+    void FillTimes();
+
+    const TShownStudy& fStudy;
+    bool fFilling = false;
+};

@@ -1,0 +1,126 @@
+#include "AppTestSupport.h"
+#include "app/overview/OverviewPanel.h"
+#include "app/overview/OverviewView.h"
+#include "app/window/ChartGrid.h"
+#include "app/window/ChartWindow.h"
+#include "app/window/MenuBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// Five analytes by twenty subjects at Day 0 and Day 7; A3 rises eightfold in every subject.
+std::vector<TMeasure> Study()
+{
+    std::vector<TMeasure> Points;
+    for (int A = 1; A <= 5; ++A)
+        for (int S = 1; S <= 20; ++S) {
+            const QString Analyte = QStringLiteral("A%1").arg(A);
+            const QString Sub = QStringLiteral("S%1").arg(S);
+            Points.push_back({"Ann", Sub, "pg/mL", Analyte, "1", "Day 0", float(S)});
+            Points.push_back({"Ann", Sub, "pg/mL", Analyte, "1", "Day 7", float(S) * (A == 3 ? 8 : 1.1f)});
+        }
+    return Points;
+}
+
+class OverviewWindowTest : public TViewerTest
+{
+protected:
+    void SetUp() override
+    {
+        Window.resize(900, 700);
+        Window.show();
+        Open(Window, Dialogs, WriteMatrix("s.fmat", Study()));
+        Window.MenuBar->OverviewAction->trigger();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    }
+
+    TOverviewView& View() const { return *Window.Overview->View; }
+
+    QPoint CellCentre(int Row, int Col) const
+    {
+        return View().Layout().CellRect(Row, Col).center().toPoint();
+    }
+
+    TFeatures Window;
+};
+
+} // namespace
+
+TEST_F(OverviewWindowTest, MenuAndSwitchShowTheOverviewOfTheStudy)
+{
+    EXPECT_TRUE(Window.OverviewBtn->isChecked());
+    EXPECT_TRUE(Window.Overview->isVisible());
+    EXPECT_FALSE(Window.ScrollBox->isVisible());
+    ASSERT_EQ(View().Map().DrawnRows(), 5);
+    ASSERT_EQ(View().Map().DrawnCols(), 20);
+    EXPECT_NEAR(View().Map().CellAt(2, 4).Value, 3, 1e-6);
+    EXPECT_EQ(Window.Overview->TimeBox->currentText(), "Day 7");
+    EXPECT_EQ(Window.Overview->BaselineBox->currentText(), "Day 0");
+
+    // The bar's choices take effect at once; the filter narrows the map as it does the grid.
+    Window.Overview->ShowBox->setCurrentIndex(int(TOverviewShow::Value));
+    EXPECT_EQ(View().Map().Settings.Choice.Show, TOverviewShow::Value);
+    EXPECT_FALSE(Window.Overview->BaselineBox->isEnabled());
+    Window.AnalyteFilter->setText("A2 A3");
+    EXPECT_EQ(View().Map().DrawnRows(), 2);
+    Window.Overview->ClusterBox->setChecked(true);
+    EXPECT_TRUE(View().Map().RowTree.has_value());
+
+    const QString Saved = Path("overview.svg");
+    Dialogs.SaveFileAnswers.push_back(Saved);
+    Window.Overview->SaveBtn->click();
+    QFile File(Saved);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(File.readAll().contains(">A3</text>"));
+
+    Window.OverviewBtn->click();
+    EXPECT_FALSE(Window.MenuBar->OverviewAction->isChecked());
+    EXPECT_TRUE(Window.ScrollBox->isVisible());
+}
+
+TEST_F(OverviewWindowTest, ClickGoesToTheChartAndDoubleClickOpensIt)
+{
+    Window.SizeBar->setValue(256);
+    const QPoint Cell = CellCentre(3, 15); // A4, S16
+    QTest::mouseClick(&View(), Qt::LeftButton, {}, Cell);
+    QTRY_VERIFY(Window.ScrollBox->isVisible());
+    auto* Frame = Window.findChild<QWidget*>("FocusFrame");
+    ASSERT_NE(Frame, nullptr);
+    EXPECT_TRUE(Frame->isVisible());
+    const int Side = Window.ChartSize() + 2 * TChartGrid::CellMargin;
+    EXPECT_EQ(Frame->geometry(), QRect(15 * Side, 3 * Side, Side, Side));
+    const QRect Visible(Window.ScrollBox->horizontalScrollBar()->value(),
+        Window.ScrollBox->verticalScrollBar()->value(), Window.ScrollBox->viewport()->width(),
+        Window.ScrollBox->viewport()->height());
+    EXPECT_TRUE(Visible.contains(Frame->geometry())) << Visible.x() << "," << Visible.y();
+
+    Window.MenuBar->OverviewAction->trigger();
+    QTest::mouseDClick(&View(), Qt::LeftButton, {}, CellCentre(2, 0));
+    ASSERT_EQ(Window.ChartWindows->Windows().size(), 1);
+    EXPECT_EQ(Window.ChartWindows->Windows().first()->windowTitle(), "Ann \u2013 pg/mL \u2013 A3 \u2013 S1");
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_TRUE(Window.Overview->isVisible()); // the double click did not also go to the grid
+}
+
+TEST_F(OverviewWindowTest, DragSetsTheFilters)
+{
+    QTest::mousePress(&View(), Qt::LeftButton, {}, CellCentre(1, 2));
+    QTest::mouseMove(&View(), CellCentre(2, 3));
+    QTest::mouseMove(&View(), CellCentre(3, 4));
+    QTest::mouseRelease(&View(), Qt::LeftButton, {}, CellCentre(3, 4));
+    EXPECT_EQ(Window.AnalyteFilter->text(), "\"A2\" \"A3\" \"A4\"");
+    EXPECT_EQ(Window.SubjectFilter->text(), "\"S3\" \"S4\" \"S5\"");
+    EXPECT_EQ(Window.Grid->Rows(), 3);
+    EXPECT_EQ(Window.Grid->Cols(), 3);
+    EXPECT_TRUE(Window.ScrollBox->isVisible());
+}
