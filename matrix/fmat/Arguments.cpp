@@ -18,7 +18,7 @@ const std::vector<TCommandForm>& CommandForms()
     static const std::vector<TCommandForm> Forms {
         {"info", 1, {"--investigator", "--format"}, {}},
         {"dump", 1, {}, {}},
-        {"means", 1, {"--investigator", "--data-type", "--format"}, {}, {"--log"}},
+        {"means", 1, {"--investigator", "--data-type", "--format", "--bars", "--time-order"}, {}, {"--log"}},
         {"import", 1, {"-o"}, {"-o"}},
         {"generate", 0,
             {"-o", "--investigators", "--subjects", "--data-types", "--analytes", "--copies", "--times",
@@ -119,6 +119,7 @@ QString UsageText()
         "usage: fmat info FILE [--investigator NAME] [--format text|tsv]\n"
         "       fmat dump FILE\n"
         "       fmat means FILE [--investigator NAME] [--data-type NAME] [--log] [--format tsv|csv]\n"
+        "                  [--bars sd|sem|ci95] [--time-order \"A,B,...\"]\n"
         "       fmat import INPUT -o OUTPUT.fmat\n"
         "       fmat generate -o OUTPUT.fmat [--investigators N] [--subjects N] [--data-types N]\n"
         "                     [--analytes N] [--copies N] [--times N] [--seed N]\n"
@@ -128,7 +129,10 @@ QString UsageText()
         "means     prints what the charts plot, one line per drawn point: every copy and the\n"
         "          reading-weighted mean (copy \"Mean\") of every investigator and data type\n"
         "          unless one is named, in time order; low and high are the ends of the error\n"
-        "          bar; --log gives the values as the log scale draws them\n"
+        "          bar (empty where there is none); --log gives the values as the log scale draws\n"
+        "          them; --bars makes the bars SD (default), SEM or 95 % confidence intervals (the\n"
+        "          sigma column then reads sem or ci95); --time-order puts the named time points\n"
+        "          first, the others after them in time order\n"
         "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
         "generate  writes a synthetic study, the same for the same options and seed\n");
 }

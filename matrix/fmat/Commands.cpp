@@ -3,6 +3,7 @@
 #include "matrix/Errors.h"
 #include "matrix/FeatureMatrix.h"
 #include "matrix/StudyGenerator.h"
+#include "matrix/TimeOrder.h"
 #include "matrix/table/MeansTable.h"
 #include "matrix/table/TableDump.h"
 #include "matrix/table/TableImport.h"
@@ -128,6 +129,18 @@ QByteArray InfoAsText(
     return Text + "Points in the file: " + QByteArray::number(PointsBelow(Matrix)) + '\n';
 }
 
+// A time point the study lacks is most likely mistyped: the error lists those it has.
+void CheckTimeOrder(const TFeatureMatrix& Matrix, const TMeansQuery& Query)
+{
+    if (Query.TimeOrder.isEmpty())
+        return;
+    const QStringList Times = MeansTimePoints(Matrix, Query);
+    for (const QString& Name : Query.TimeOrder)
+        if (!Times.contains(Name))
+            throw EUsageError(QStringLiteral("--time-order: unknown time point \"%1\" (the study has: %2)")
+                                  .arg(Name, Times.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 int RunInfo(const TArguments& Args)
@@ -169,13 +182,22 @@ int RunMeans(const TArguments& Args)
     if (Args.Options.contains("--data-type"))
         Query.Mode = Args.Option("--data-type");
     Query.Scale = Args.Options.contains("--log") ? TValueScale::Log : TValueScale::Linear;
+    const std::optional<TErrorBars> Bars = ParseBars(Args.Option("--bars", "sd"));
+    if (!Bars)
+        throw EUsageError("--bars must be sd, sem or ci95");
+    Query.Bars = *Bars;
     Query.Format = Format == "csv" ? TTableFormat::Csv : TTableFormat::Tsv;
+    Query.TimeOrder = ParseTimeOrder(Args.Option("--time-order"));
     const QString File = Args.Positional[0];
     const TFeatureMatrix Matrix = LoadMatrix(File);
     QFile Out;
     Out.open(stdout, QIODevice::WriteOnly);
     try {
-        WriteMeansTable(Matrix, Query, Out);
+        CheckTimeOrder(Matrix, Query);
+        const QStringList Unread = WriteMeansTable(Matrix, Query, Out);
+        Out.flush();
+        if (!Unread.isEmpty())
+            std::fputs(("fmat: warning: " + UnreadTimesWarning(Unread) + '\n').toUtf8().constData(), stderr);
     } catch (const EStreamError& Error) {
         throw EToolError("<stdout>", Error.what());
     } catch (const EMatrixError& Error) {
