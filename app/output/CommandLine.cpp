@@ -1,5 +1,7 @@
 #include "app/output/CommandLine.h"
 
+#include "matrix/TimeOrder.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -85,6 +87,18 @@ const std::vector<TOption>& Options()
         {"--subjects", true, true,
             [](TParseState& s, const QString& v) { s.Line.Selection.Subjects = TNameFilter(v); }},
         {"--same-scale", false, true, [](TParseState& s, const QString&) { s.Line.SameScale = true; }},
+        {"--bars", true, false,
+            [](TParseState& s, const QString& v) {
+                s.Line.Bars = ParseBars(v);
+                if (!s.Line.Bars)
+                    throw TUsageError(QStringLiteral("--bars is sd, sem or ci95, not \"%1\"").arg(v));
+            }},
+        {"--time-order", true, true,
+            [](TParseState& s, const QString& v) {
+                s.Line.TimeOrder = ParseTimeOrder(v);
+                if (s.Line.TimeOrder.isEmpty())
+                    throw TUsageError(QStringLiteral("--time-order needs time points"));
+            }},
         {"--labels", false, false,
             [](TParseState& s, const QString&) {
                 s.Line.Labels = true;
@@ -175,10 +189,11 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  quiloviewer [FILE]\n"
+        "  quiloviewer [--bars sd|sem|ci95] [FILE]\n"
         "  quiloviewer --export DIR [--format png|svg|pdf] [--investigator NAME] [--data-type NAME]\n"
         "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
-        "              [--subjects TEXT] [--same-scale] [--labels] FILE\n"
+        "              [--subjects TEXT] [--same-scale] [--labels] [--bars sd|sem|ci95]\n"
+        "              [--time-order \"A,B,...\"] FILE\n"
         "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
         "  quiloviewer --check-update\n"
         "  quiloviewer --help | --version\n"
@@ -205,6 +220,11 @@ QString UsageText()
         "                       ranges of that analyte's charts written)\n"
         "  --labels             label every exported picture: a title line with analyte and subject, a\n"
         "                       line with investigator and data type, and a legend of the series\n"
+        "  --bars KIND          what the error bars show: sd, the spread of the readings (default),\n"
+        "                       sem, the standard error of the mean, or ci95, its 95 % confidence\n"
+        "                       interval (Student's t; no bar where a point has one reading)\n"
+        "  --time-order NAMES   the time points to show first, in this order, separated by commas;\n"
+        "                       the others follow in their automatic order\n"
         "  --check-update       look for a newer release and print the result\n"
         "  --help               print this text\n"
         "  --version            print the version\n"

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/study/ChartSelection.h"
+#include "matrix/ErrorBars.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 // What the program was asked to do on its command line.
@@ -38,6 +40,8 @@ struct TCommandLine
     TChartSelection Selection; // the analytes and subjects to write
     bool SameScale = false;
     bool Labels = false; // the exported pictures carry title lines and a legend
+    std::optional<TErrorBars> Bars; // what the error bars show; unset: as remembered (SD on export)
+    QStringList TimeOrder; // time points to show first, in this order
 };
 
 // A command line that does not follow the usage; the program prints the message and exits with 2.

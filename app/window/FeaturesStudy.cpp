@@ -52,6 +52,7 @@ TLoadWarning TFeatures::LoadFile(const QString& FileName)
     // Another study starts unfiltered, and without the warning about the one before.
     ClearSelection();
     WarningBar->hide();
+    fTimesWarned.clear();
     ChangeStudy([&] { fStudy.Open(std::move(mat), FileName); });
     Recent.Add(FileName);
     if (warning != TLoadWarning::None)
@@ -106,6 +107,7 @@ void TFeatures::ChangeStudy(const std::function<void()>& Change)
     RebuildLegend();
     BuildShownGrid();
     FillCharts();
+    WarnOfUnreadTimes();
 }
 
 void TFeatures::ShowChoices()

@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -111,6 +112,32 @@ void TMenuBar::CreateViewMenu()
     SmallerAction
         = AddItem(ViewMenu, QStringLiteral("S&maller charts"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
             [this] { fWindow.SizeBar->setValue(fWindow.SizeBar->value() - SizeStep); });
+    CreateTimeItems();
+}
+
+void TMenuBar::CreateTimeItems()
+{
+    ViewMenu->addSeparator();
+    BarsMenu = ViewMenu->addMenu(QStringLiteral("Error &bars"));
+    auto* group = new QActionGroup(BarsMenu);
+    const std::pair<TErrorBars, QString> kinds[] = {{TErrorBars::SD, QStringLiteral("&SD")},
+        {TErrorBars::SEM, QStringLiteral("S&EM")}, {TErrorBars::CI95, QStringLiteral("&95 % CI")}};
+    for (const auto& [bars, text] : kinds) {
+        QAction* action = AddItem(BarsMenu, text, {}, [this, bars = bars] { fWindow.SetBars(bars); });
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    ShowBars(fWindow.Study().Bars());
+    TimeOrderAction
+        = AddItem(ViewMenu, QStringLiteral("&Time order..."), {}, [this] { fWindow.TimeOrderClick(); });
+}
+
+void TMenuBar::ShowBars(TErrorBars Bars)
+{
+    const QList<QAction*> actions = BarsMenu->actions();
+    const auto index = static_cast<qsizetype>(Bars);
+    if (index < actions.size())
+        actions[index]->setChecked(true);
 }
 
 void TMenuBar::CreateHelpMenu(const std::function<void()>& CheckForUpdates)

@@ -79,6 +79,9 @@ void TViewerSettings::Restore(TFeatures& Window)
     if (legend.width() >= TLegend::MinSide && legend.height() >= TLegend::MinSide)
         Window.PlaceLegend(legend);
     Window.Recent.SetFiles(s.value(QStringLiteral("Recent/Files")).toStringList());
+    if (const auto bars = ParseBars(s.value(QStringLiteral("Charts/Bars")).toString()))
+        Window.SetBars(*bars);
+    Window.TimeOrders().FromVariant(s.value(QStringLiteral("Charts/TimeOrders")).toMap());
 }
 
 void TViewerSettings::Save(const TFeatures& Window)
@@ -91,6 +94,8 @@ void TViewerSettings::Save(const TFeatures& Window)
     s.setValue(QStringLiteral("Charts/SameScale"), Window.SameScaleBox->isChecked());
     s.setValue(QStringLiteral("Legend/Geometry"), Window.LegendPlace());
     s.setValue(QStringLiteral("Recent/Files"), Window.Recent.Files());
+    s.setValue(QStringLiteral("Charts/Bars"), BarsName(Window.Study().Bars()));
+    s.setValue(QStringLiteral("Charts/TimeOrders"), Window.TimeOrders().ToVariant());
     s.sync();
 }
 

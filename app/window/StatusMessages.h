@@ -38,6 +38,8 @@ public:
     void ExportDone(int Written, const QString& Dir);
     void ExportCancelled(int Written, int Total, const QString& Dir);
     void ReportSaved(const QString& File, int Pages);
+    // A warning about the study shown, without a folder to open.
+    void Warn(const QString& Text) { Say(Text, {}); }
     // The text shown now, and the folder the button opens (empty while it is hidden).
     QString Text() const { return currentMessage(); }
     QString FolderShown() const { return fFolder; }
