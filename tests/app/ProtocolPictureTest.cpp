@@ -6,12 +6,15 @@
 #include "app/window/TimeOrderDialog.h"
 #include "chart/HxChart.h"
 #include "matrix/TimeOrder.h"
+#include "platform/UserSettings.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -194,6 +197,48 @@ TEST_F(ProtocolPictureTest, ErrorBarsOfEachKind)
         const int marker = Screen(chart, 0, 30).y();
         EXPECT_EQ(top2 < marker - 6, c.SingleReadingBar) << top2 << " " << marker;
     }
+}
+
+class RememberedChoicesTest : public ProtocolPictureTest
+{
+protected:
+    void SetUp() override { QFile::remove(UserSettingsFile()); }
+    void TearDown() override { QFile::remove(UserSettingsFile()); }
+
+    static TFeaturesStartup Remembering()
+    {
+        TFeaturesStartup startup;
+        startup.RememberSettings = true;
+        return startup;
+    }
+};
+
+// The error bars and a hand-set time order come back after a restart; the order for every study
+// with the same time points, whatever their order in the file. The command line's bars win.
+TEST_F(RememberedChoicesTest, BarsAndTimeOrderComeBackAfterARestart)
+{
+    const QStringList order {"End of study", "Lunch", "Baseline", "Week 4", "Week 12"};
+    {
+        TFeatures w({}, Remembering());
+        w.ShowMatrix(MakeMatrix(ProtocolStudy()), {});
+        w.MenuBar->BarsMenu->actions().at(1)->trigger();
+        w.SetTimeOrder(order);
+        w.close();
+    }
+    {
+        TFeatures w({}, Remembering());
+        EXPECT_EQ(w.Study().Bars(), TErrorBars::SEM);
+        EXPECT_TRUE(w.MenuBar->BarsMenu->actions().at(1)->isChecked());
+        std::vector<TMeasure> reordered = ProtocolStudy();
+        std::reverse(reordered.begin(), reordered.end());
+        w.ShowMatrix(MakeMatrix(reordered), {});
+        EXPECT_EQ(*w.Times(), order);
+        EXPECT_TRUE(w.Status->Text().isEmpty()); // the order set by hand places every time point
+    }
+    TFeaturesStartup startup = Remembering();
+    startup.Bars = TErrorBars::CI95;
+    TFeatures w({}, startup);
+    EXPECT_EQ(w.Study().Bars(), TErrorBars::CI95);
 }
 
 } // namespace
