@@ -15,6 +15,9 @@ void TFeatures::SetBars(TErrorBars Bars)
 void TFeatures::SetTimeOrder(const QStringList& Order)
 {
     fStudy.SetTimeOrder(Order);
+    // The warning about time points shown last no longer holds once the order is set by hand.
+    if (fStudy.TimeOrderByHand() && !fTimesWarned.isEmpty() && Status->Text() == fTimesWarned)
+        Status->clearMessage();
     FillCharts();
     if (fSettings)
         fSettings->Save(*this);

@@ -8,8 +8,11 @@
 #include "matrix/TimeOrder.h"
 #include "platform/UserSettings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -100,7 +103,9 @@ TEST_F(ProtocolPictureTest, ProtocolTimePointsInTimeOrder)
     w.LogSwitch->setChecked(false);
     EXPECT_TRUE(w.Status->Text().isEmpty());
 
+    w.Status->Warn(UnreadTimesWarning({"Lunch"}));
     w.SetTimeOrder({"Lunch", "Week 12"});
+    EXPECT_TRUE(w.Status->Text().isEmpty()); // the warning no longer holds
     picture = Exported(w, Path("hand"));
     chart = w.GetChart(0, 0);
     EXPECT_EQ(Categories(*chart), QStringList({"Lunch", "Week 12", "Baseline", "Week 4", "End of study"}));
@@ -197,6 +202,12 @@ TEST_F(ProtocolPictureTest, ErrorBarsOfEachKind)
         const int marker = Screen(chart, 0, 30).y();
         EXPECT_EQ(top2 < marker - 6, c.SingleReadingBar) << top2 << " " << marker;
     }
+    // Copy values lists the bars the chart draws: r2's single reading has no interval.
+    w.GetChart(0, 0)->PopupMenu->actions().back()->trigger();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    EXPECT_EQ(lines[0], "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tci95\tcount\tlow\thigh");
+    EXPECT_TRUE(lines[1].startsWith("U\tS1\tM\tIL6\tDay 1\tr1\t10\t3.18244")) << lines[1].toStdString();
+    EXPECT_EQ(lines[3], "U\tS1\tM\tIL6\tDay 1\tr2\t30\t\t1\t\t");
 }
 
 class RememberedChoicesTest : public ProtocolPictureTest
