@@ -8,6 +8,8 @@
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <QSet>
+
 #include <cstdio>
 
 namespace {
@@ -52,8 +54,9 @@ bool Select(TShownStudy& Study, const TCommandLine& Line)
 bool KnowsTimePoints(const TShownStudy& Study, const QStringList& Names)
 {
     const QStringList times = Study.Times() ? *Study.Times() : QStringList();
+    const QSet<QString> known(times.begin(), times.end());
     for (const QString& name : Names) {
-        if (!times.contains(name)) {
+        if (!known.contains(name)) {
             std::fprintf(stderr, "quiloviewer: --time-order: %s\nTry 'quiloviewer --help'.\n",
                 UnknownNameMessage(QStringLiteral("unknown time point"), name, times)
                     .toLocal8Bit()

@@ -8,6 +8,7 @@
 
 #include <QCollator>
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 
@@ -250,8 +251,9 @@ void TShownStudy::SetTimeOrder(const QStringList& Order)
 {
     if (!fTimes)
         return;
+    const QSet<QString> times(fAutoTimes.begin(), fAutoTimes.end());
     for (const QString& name : Order)
-        if (!fAutoTimes.contains(name))
+        if (!times.contains(name))
             throw std::runtime_error(
                 UnknownNameMessage(QStringLiteral("Unknown Time Point"), name, *fTimes).toStdString());
     fTimeOrders.Set(fAutoTimes, Order);

@@ -9,6 +9,7 @@
 #include "matrix/table/TableImport.h"
 #include "matrix/table/TableText.h"
 #include <QFile>
+#include <QSet>
 #include <cstdio>
 
 namespace {
@@ -135,8 +136,9 @@ void CheckTimeOrder(const TFeatureMatrix& Matrix, const TMeansQuery& Query)
     if (Query.TimeOrder.isEmpty())
         return;
     const QStringList Times = MeansTimePoints(Matrix, Query);
+    const QSet<QString> Known(Times.begin(), Times.end());
     for (const QString& Name : Query.TimeOrder)
-        if (!Times.contains(Name))
+        if (!Known.contains(Name))
             throw EUsageError(QStringLiteral("--time-order: unknown time point \"%1\" (the study has: %2)")
                                   .arg(Name, Times.join(QStringLiteral(", "))));
 }
