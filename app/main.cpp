@@ -62,7 +62,9 @@ int RunViewer(int& argc, char** argv, const TCommandLine& Line)
     {
         std::unique_ptr<TFeatures> window;
         try {
-            window = std::make_unique<TFeatures>(Line.FileName, ViewerStartup());
+            TFeaturesStartup startup = ViewerStartup();
+            startup.Bars = Line.Bars;
+            window = std::make_unique<TFeatures>(Line.FileName, startup);
         } catch (...) {
             result = ReportStartupError(std::current_exception());
         }

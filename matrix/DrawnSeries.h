@@ -10,7 +10,8 @@
 class TFeatureMatrix;
 
 // What the charts of one investigator and data type show: the copies and time points of the
-// investigator, which copies and whether the mean are drawn, and the scale of the value axis.
+// investigator, which copies and whether the mean are drawn, the scale of the value axis and what
+// the error bars show.
 struct TPlotSelection
 {
     QString User;
@@ -20,12 +21,14 @@ struct TPlotSelection
     std::vector<bool> CopyShown; // by position in Reps; a copy past its end is not shown
     bool MeanShown = false;
     TValueScale Scale = TValueScale::Linear;
+    TErrorBars Bars = TErrorBars::SD;
 };
 
 // One point a chart draws: the measurement as stored (or the mean over the copies) and where it
 // is drawn. Joined tells whether the series' line comes to it from the drawn point before: a
-// measurement that failed in between (a value or spread that is not finite, or a value of 0 or
-// less on the log scale) breaks the line, a time point without a measurement does not.
+// measurement that failed in between (a stored point with a Count of 0, which gave no readings, a
+// value or spread that is not finite, or a value of 0 or less on the log scale) breaks the line,
+// a time point with no point stored does not.
 struct TDrawnPoint
 {
     int Time = 0; // position in Times
@@ -46,7 +49,8 @@ struct TDrawnSeries
 // The series of the chart of one subject and analyte, in the order the chart draws them: each
 // shown copy in the order of Reps, then the mean when it is shown, each with its drawn points in
 // the order of Times. A shown series is listed even when it has no point to draw. The mean is
-// taken over every copy of Reps, shown or not, that was measured there with finite numbers.
+// taken over every copy of Reps, shown or not, that was measured there with finite numbers; its
+// line breaks where no copy gave a mean but one stored a failed point.
 std::vector<TDrawnSeries> DrawnSeries(
     const TFeatureMatrix& Mat, const TPlotSelection& Selection, const QString& Sub, const QString& Analyte);
 

@@ -1,5 +1,7 @@
 #include "app/output/CommandLine.h"
 
+#include "matrix/TimeOrder.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -122,6 +124,18 @@ const std::vector<TOption>& Options()
                 s.Line.Cluster = true;
                 OverviewOnly(s, "--cluster");
             }},
+        {"--bars", true, false,
+            [](TParseState& s, const QString& v) {
+                s.Line.Bars = ParseBars(v);
+                if (!s.Line.Bars)
+                    throw TUsageError(QStringLiteral("--bars is sd, sem or ci95, not \"%1\"").arg(v));
+            }},
+        {"--time-order", true, true,
+            [](TParseState& s, const QString& v) {
+                s.Line.TimeOrder = ParseTimeOrder(v);
+                if (s.Line.TimeOrder.isEmpty())
+                    throw TUsageError(QStringLiteral("--time-order needs time points"));
+            }},
         {"--labels", false, false,
             [](TParseState& s, const QString&) {
                 s.Line.Labels = true;
@@ -217,10 +231,11 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  quiloviewer [FILE]\n"
+        "  quiloviewer [--bars sd|sem|ci95] [FILE]\n"
         "  quiloviewer --export DIR [--format png|svg|pdf] [--investigator NAME] [--data-type NAME]\n"
         "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
-        "              [--subjects TEXT] [--same-scale] [--labels] FILE\n"
+        "              [--subjects TEXT] [--same-scale] [--labels] [--bars sd|sem|ci95]\n"
+        "              [--time-order \"A,B,...\"] FILE\n"
         "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
         "  quiloviewer --overview OUT.png|svg|pdf [--show change|largest|value|zscore] [--time T]\n"
         "              [--baseline T] [--cluster] [selection options as --export] FILE\n"
@@ -258,6 +273,11 @@ QString UsageText()
         "  --baseline T         the time point changes are taken from (default: the first)\n"
         "  --cluster            order rows and columns by average-linkage clustering on 1 - Pearson r\n"
         "                       and draw the dendrograms\n"
+        "  --bars KIND          what the error bars show: sd, the spread of the readings (default),\n"
+        "                       sem, the standard error of the mean, or ci95, its 95 % confidence\n"
+        "                       interval (Student's t; no bar where a point has one reading)\n"
+        "  --time-order NAMES   the time points to show first, in this order, separated by commas;\n"
+        "                       the others follow in their automatic order\n"
         "  --check-update       look for a newer release and print the result\n"
         "  --help               print this text\n"
         "  --version            print the version\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/study/ChartSelection.h"
+#include "matrix/ErrorBars.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,8 @@ struct TCommandLine
     std::optional<QString> Time; // the time point the cells show; the last one when not given
     std::optional<QString> Baseline; // the baseline of a change; the first time point when not given
     bool Cluster = false; // rows and columns in cluster order with their dendrograms
+    std::optional<TErrorBars> Bars; // what the error bars show; unset: as remembered (SD on export)
+    QStringList TimeOrder; // time points to show first, in this order
 };
 
 // A command line that does not follow the usage; the program prints the message and exits with 2.

@@ -5,11 +5,14 @@
 #include "app/overview/OverviewMap.h"
 #include "app/overview/OverviewPicture.h"
 #include "app/study/ShownStudy.h"
+#include "matrix/TimeOrder.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <algorithm>
+#include <QSet>
+
 #include <cstdio>
 
 namespace {
@@ -53,6 +56,24 @@ bool Select(TShownStudy& Study, const TCommandLine& Line)
         return false;
     Study.SetSelection(Line.Selection);
     Study.SetSameScale(Line.SameScale);
+    Study.SetBars(Line.Bars.value_or(TErrorBars::SD));
+    return true;
+}
+
+// Whether every time point named is one the study has; else says which is not, as a usage error.
+bool KnowsTimePoints(const TShownStudy& Study, const QStringList& Names)
+{
+    const QStringList times = Study.Times() ? *Study.Times() : QStringList();
+    const QSet<QString> known(times.begin(), times.end());
+    for (const QString& name : Names) {
+        if (!known.contains(name)) {
+            std::fprintf(stderr, "quiloviewer: --time-order: %s\nTry 'quiloviewer --help'.\n",
+                UnknownNameMessage(QStringLiteral("unknown time point"), name, times)
+                    .toLocal8Bit()
+                    .constData());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -87,6 +108,7 @@ int RunHeadlessExport(const TCommandLine& Line)
 {
     TConsoleDialogService console;
     TDialogServiceScope scope(console);
+    bool usageError = false;
     const bool finished = TApplication::RunShowingErrors([&] {
         TShownStudy study;
         // A study that loads although it ends early is written; the warning is no error.
@@ -98,6 +120,14 @@ int RunHeadlessExport(const TCommandLine& Line)
                     .constData());
         if (!Select(study, Line))
             return false;
+        if (!KnowsTimePoints(study, Line.TimeOrder)) {
+            usageError = true;
+            return false;
+        }
+        study.SetTimeOrder(Line.TimeOrder);
+        if (const QStringList unread = study.UnreadTimes(); !unread.isEmpty())
+            std::fprintf(
+                stderr, "quiloviewer: warning: %s\n", UnreadTimesWarning(unread).toLocal8Bit().constData());
         if (!Line.Selection.KeepsAll() && (study.Shown().Rows().empty() || study.Shown().Cols().empty())) {
             DialogService().ShowMessage(
                 QStringLiteral("No chart matches the analytes and subjects asked for"));
@@ -111,5 +141,7 @@ int RunHeadlessExport(const TCommandLine& Line)
             ExportShownCharts(study, Line.ExportDir, Line.ExportFormat, nullptr, Line.Labels);
         return true;
     });
+    if (usageError)
+        return 2;
     return finished && console.MessageCount() == 0 ? 0 : 1;
 }

@@ -150,6 +150,7 @@ void TStudyReport::DrawHeading(TCanvas& Text, const TReportLayout& Layout) const
     QStringList facts
         = {QStringLiteral("Investigator: ") + fSource.User, QStringLiteral("Data type: ") + fSource.Mode,
             QStringLiteral("Scale: ") + (fSource.Log ? QStringLiteral("log") : QStringLiteral("linear"))};
+    facts << QStringLiteral("Error bars: ") + BarsText(fSource.Bars);
     if (fSource.Mean)
         facts << QStringLiteral("Mean");
     const QString gap = QStringLiteral("     ");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "matrix/ErrorBars.h"
 #include "platform/AlphaColor.h"
 
 #include <QDate>
@@ -31,6 +32,7 @@ struct TReportSource
     QString User;
     QString Mode;
     bool Log = false;
+    TErrorBars Bars = TErrorBars::SD;
     QStringList Subs;
     QStringList Analytes;
     std::vector<TReportLegendEntry> Legend; // the series the charts show, in legend order

@@ -45,6 +45,7 @@ TReportSource ReportSourceOf(const TShownStudy& Study)
     source.User = Study.User();
     source.Mode = Study.Mode();
     source.Log = Study.Log();
+    source.Bars = Study.Bars();
     source.Analytes = Study.ShownAnalytes();
     source.Subs = Study.ShownSubs();
     const int copies = Study.Reps() ? static_cast<int>(Study.Reps()->size()) : 0;

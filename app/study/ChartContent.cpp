@@ -117,7 +117,7 @@ void CopyValues(const TChartPoints& Points)
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)
         return;
-    const QByteArray table = MeansHeader(TTableFormat::Tsv, Points.Selection.Scale)
+    const QByteArray table = MeansHeader(TTableFormat::Tsv, Points.Selection.Scale, Points.Selection.Bars)
         + MeansLines(TTableFormat::Tsv, Points.Selection, Points.Sub, Points.Analyte, Points.Series);
     clipboard->setText(QString::fromUtf8(table));
 }
@@ -149,6 +149,7 @@ TChartLabels LabelsOf(const TChartContent& Content, const QString& Sub, const QS
     QString subtitle = Content.User + QStringLiteral(" \u00b7 ") + Content.Mode;
     if (Content.Scale == TValueScale::Log)
         subtitle += QStringLiteral(" \u00b7 log scale");
+    subtitle += QStringLiteral(" \u00b7 ") + BarsCaption(Content.Bars);
     return {Analyte + QStringLiteral(" \u2013 ") + Sub, subtitle, Content.Mode};
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCollator>
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 
@@ -127,9 +128,10 @@ void TShownStudy::FillNames()
     fMat->GetCopyList(*fReps, fUser);
     SortCopyNames(*fReps);
     fTimes = std::make_unique<QStringList>();
-    fMat->GetTimeList(*fTimes, fUser);
+    fMat->GetTimeList(fAutoTimes, fUser);
     // The charts' time axis in time order; the file's order and fmat info keep the numbered one.
-    SortByTime(*fTimes);
+    fUnreadTimes = SortByTime(fAutoTimes);
+    *fTimes = OrderedAs(fAutoTimes, fTimeOrders.Find(fAutoTimes));
     fSubIndex = FirstPositionIgnoringCase(*fSubs);
     fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
     fCopyShown.assign(static_cast<std::size_t>(fReps->size()), true);
@@ -143,6 +145,8 @@ void TShownStudy::FreeLists()
     fAnalytes.reset();
     fReps.reset();
     fTimes.reset();
+    fAutoTimes.clear();
+    fUnreadTimes.clear();
     fSubIndex.clear();
     fAnalyteIndex.clear();
     fCopyShown.clear();
@@ -229,6 +233,26 @@ void TShownStudy::SetSameScale(bool On)
     Changed();
 }
 
+void TShownStudy::SetBars(TErrorBars Bars)
+{
+    fBars = Bars;
+    Changed();
+}
+
+void TShownStudy::SetTimeOrder(const QStringList& Order)
+{
+    if (!fTimes)
+        return;
+    const QSet<QString> times(fAutoTimes.begin(), fAutoTimes.end());
+    for (const QString& name : Order)
+        if (!times.contains(name))
+            throw std::runtime_error(
+                UnknownNameMessage(QStringLiteral("Unknown Time Point"), name, *fTimes).toStdString());
+    fTimeOrders.Set(fAutoTimes, Order);
+    *fTimes = OrderedAs(fAutoTimes, Order);
+    Changed();
+}
+
 void TShownStudy::Select()
 {
     fShown.Select(fSelection, *fAnalytes, *fSubs);
@@ -269,6 +293,7 @@ std::shared_ptr<TGridFill> TShownStudy::Fill() const
     content->CopyShown = fCopyShown;
     content->MeanShown = fMeanShown;
     content->Scale = fLog ? TValueScale::Log : TValueScale::Linear;
+    content->Bars = fBars;
     auto fill = std::make_shared<TGridFill>();
     fill->Content = content;
     fill->Rows = fShown.Rows();

@@ -3,6 +3,8 @@
 #include "app/study/ChartSelection.h"
 #include "app/study/SharedScale.h"
 #include "app/study/StudyFile.h"
+#include "app/study/TimeOrders.h"
+#include "matrix/ErrorBars.h"
 #include "matrix/LoadWarning.h"
 #include "matrix/NameMatch.h"
 
@@ -76,6 +78,15 @@ public:
     void SetMeanByDefault(bool Shown) { fMeanByDefault = Shown; }
     void SetSelection(const TChartSelection& Selection);
     void SetSameScale(bool On);
+    void SetBars(TErrorBars Bars);
+    // Shows the time points named in Order first, in that order, and the others after them in
+    // their automatic order, and remembers that for this set of time points; an empty Order goes
+    // back to the automatic order. A name the study lacks raises "Unknown Time Point" with the
+    // study's time points. Nothing happens before names are shown.
+    void SetTimeOrder(const QStringList& Order);
+    // The orders set by hand, by set of time points; a study shown later finds its own there.
+    TTimeOrders& TimeOrders() { return fTimeOrders; }
+    const TTimeOrders& TimeOrders() const { return fTimeOrders; }
 
     const TFeatureMatrix* Matrix() const { return fMat.get(); }
     const QString& StudyFile() const { return fStudyFile; }
@@ -89,7 +100,8 @@ public:
     QString Mode() const { return fModePosition < 0 ? QString() : fModes.value(fModePosition); }
     int ModePosition() const { return fModePosition; }
     // The names being shown; null before a matrix is shown or after showing one failed. The time
-    // points are in time order when their labels read as times.
+    // points are in the order set by hand for them, else in time order as far as their labels
+    // read as times, those that do not read after the others.
     const QStringList* Subs() const { return fSubs.get(); }
     const QStringList* Analytes() const { return fAnalytes.get(); }
     const QStringList* Reps() const { return fReps.get(); }
@@ -101,6 +113,14 @@ public:
     int ChartSize() const { return fChartSize; }
     const TChartSelection& Selection() const { return fSelection; }
     bool SameScale() const { return fSameScale; }
+    TErrorBars Bars() const { return fBars; }
+    // The time points in their automatic order.
+    const QStringList& AutomaticTimes() const { return fAutoTimes; }
+    // Whether the time points are in an order set by hand.
+    bool TimeOrderByHand() const { return !fTimeOrders.Find(fAutoTimes).isEmpty(); }
+    // The time points shown last in the automatic order because they do not read as times; empty
+    // while the order is set by hand.
+    QStringList UnreadTimes() const { return TimeOrderByHand() ? QStringList() : fUnreadTimes; }
 
     // The filter's rows and columns as positions in Analytes() and Subs().
     const TShownCells& Shown() const { return fShown; }
@@ -140,6 +160,11 @@ private:
     int fChartSize = DefaultChartSize;
     TChartSelection fSelection;
     bool fSameScale = false;
+    TErrorBars fBars = TErrorBars::SD;
+    TTimeOrders fTimeOrders;
+    // The investigator's time points in their automatic order, and those of them that did not read.
+    QStringList fAutoTimes;
+    QStringList fUnreadTimes;
     bool fKeepUser = false; // set while Open shows another study
     TShownCells fShown;
     // Made when first asked for after a change.

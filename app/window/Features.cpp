@@ -112,6 +112,8 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
         fSettings = std::make_unique<TViewerSettings>();
         fSettings->Restore(*this);
     }
+    if (Startup.Bars)
+        SetBars(*Startup.Bars);
     FormCreate(FileToOpen, Startup);
 }
 

@@ -53,6 +53,7 @@ struct TFeaturesStartup
     std::function<void()> RegisterFileType; // runs after the caption is set, before a file is opened
     std::function<void()> CheckForUpdates; // the Help menu's item; absent when unset
     bool RememberSettings = false; // restore and keep the user's settings file
+    std::optional<TErrorBars> Bars; // the command line's error bars, over the remembered ones
 };
 
 // The main window: a tool bar of controls above a scroll box that holds the grid of charts (one
@@ -135,6 +136,15 @@ public:
     QRect LegendPlace() const;
     void PlaceLegend(const QRect& Place);
     TViewerSettings* Settings() const { return fSettings.get(); }
+    // What the error bars show (View > Error bars); the charts follow at once.
+    void SetBars(TErrorBars Bars);
+    // The study's time points shown in Order (those not named after them in automatic order); an
+    // empty Order goes back to the automatic order. Remembered for this set of time points.
+    void SetTimeOrder(const QStringList& Order);
+    // View > Time order...: the dialog that sets the order.
+    void TimeOrderClick();
+    TTimeOrders& TimeOrders() { return fStudy.TimeOrders(); }
+    const TTimeOrders& TimeOrders() const { return fStudy.TimeOrders(); }
 
     // Loads a ".fmat" file or a point table and shows it; on any error the matrix shown before
     // stays.
@@ -230,6 +240,7 @@ private:
     void ClearSelection();
     void BuildShownGrid();
     THxChart* HiddenChart(int Row, int Col);
+    void WarnOfUnreadTimes();
 
     TShownStudy fStudy;
     QWidget* fContent = nullptr; // the scrolled area: the grid with the legend above it
@@ -243,4 +254,5 @@ private:
     std::optional<QRect> fLegendPlace; // a place given before the window was shown
     std::unique_ptr<TViewerSettings> fSettings;
     QWidget* fFocusFrame = nullptr; // around the chart an overview click went to
+    QString fTimesWarned; // the time warning shown for the study opened last
 };

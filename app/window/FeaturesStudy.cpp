@@ -60,6 +60,7 @@ TLoadWarning TFeatures::LoadFile(const QString& FileName)
     ClearSelection();
     WarningBar->hide();
     Status->Clear();
+    fTimesWarned.clear();
     ChangeStudy([&] { fStudy.Open(std::move(mat), FileName); });
     Recent.Add(FileName);
     if (warning != TLoadWarning::None)
@@ -115,6 +116,7 @@ void TFeatures::ChangeStudy(const std::function<void()>& Change)
     RebuildLegend();
     BuildShownGrid();
     FillCharts();
+    WarnOfUnreadTimes();
     ShowStudyState();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -123,6 +124,7 @@ void TMenuBar::CreateViewMenu()
     OverviewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(OverviewAction, &QAction::toggled, fWindow.OverviewBtn, &QPushButton::setChecked);
     connect(fWindow.OverviewBtn, &QPushButton::toggled, OverviewAction, &QAction::setChecked);
+    CreateTimeItems();
 }
 
 // The items of a chart's own menu, for the chart last clicked or walked to with the keyboard.
@@ -139,6 +141,31 @@ void TMenuBar::CreateChartMenu()
         else
             AddItem(ChartMenu, item, {}, [this, item] { fWindow.Grid->RunChartItem(item); });
     }
+}
+
+void TMenuBar::CreateTimeItems()
+{
+    ViewMenu->addSeparator();
+    BarsMenu = ViewMenu->addMenu(QStringLiteral("Error &bars"));
+    auto* group = new QActionGroup(BarsMenu);
+    const std::pair<TErrorBars, QString> kinds[] = {{TErrorBars::SD, QStringLiteral("&SD")},
+        {TErrorBars::SEM, QStringLiteral("S&EM")}, {TErrorBars::CI95, QStringLiteral("&95 % CI")}};
+    for (const auto& [bars, text] : kinds) {
+        QAction* action = AddItem(BarsMenu, text, {}, [this, bars = bars] { fWindow.SetBars(bars); });
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    ShowBars(fWindow.Study().Bars());
+    TimeOrderAction
+        = AddItem(ViewMenu, QStringLiteral("&Time order..."), {}, [this] { fWindow.TimeOrderClick(); });
+}
+
+void TMenuBar::ShowBars(TErrorBars Bars)
+{
+    const QList<QAction*> actions = BarsMenu->actions();
+    const auto index = static_cast<qsizetype>(Bars);
+    if (index < actions.size())
+        actions[index]->setChecked(true);
 }
 
 void TMenuBar::CreateHelpMenu(const std::function<void()>& CheckForUpdates)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "matrix/ErrorBars.h"
+
 #include <QMenuBar>
 #include <functional>
 
@@ -33,9 +35,13 @@ public:
     QAction* LargerAction = nullptr;
     QAction* SmallerAction = nullptr;
     QAction* OverviewAction = nullptr;
+    QMenu* BarsMenu = nullptr; // "Error bars": one checkable item per kind, in TErrorBars order
+    QAction* TimeOrderAction = nullptr;
     QAction* UpdateAction = nullptr;
     QAction* AboutAction = nullptr;
 
+    // Checks the Error bars item of Bars.
+    void ShowBars(TErrorBars Bars);
     // Refills Open Recent from the window's recent studies: the file's name, its folder as tip.
     void FillRecent();
     // The About text: the version, Qt's version and the licence.
@@ -45,6 +51,7 @@ private:
     void CreateFileMenu();
     void CreateViewMenu();
     void CreateChartMenu();
+    void CreateTimeItems();
     void CreateHelpMenu(const std::function<void()>& CheckForUpdates);
     QAction* AddItem(
         QMenu* Menu, const QString& Text, const QKeySequence& Keys, std::function<void()> Handler);

@@ -81,6 +81,9 @@ void TViewerSettings::Restore(TFeatures& Window)
         Window.PlaceLegend(legend);
     Window.Recent.SetFiles(s.value(QStringLiteral("Recent/Files")).toStringList());
     Window.Overview->RestoreChoices(s);
+    if (const auto bars = ParseBars(s.value(QStringLiteral("Charts/Bars")).toString()))
+        Window.SetBars(*bars);
+    Window.TimeOrders().FromVariant(s.value(QStringLiteral("Charts/TimeOrders")).toMap());
 }
 
 void TViewerSettings::Save(const TFeatures& Window)
@@ -94,6 +97,8 @@ void TViewerSettings::Save(const TFeatures& Window)
     s.setValue(QStringLiteral("Legend/Geometry"), Window.LegendPlace());
     s.setValue(QStringLiteral("Recent/Files"), Window.Recent.Files());
     Window.Overview->SaveChoices(s);
+    s.setValue(QStringLiteral("Charts/Bars"), BarsName(Window.Study().Bars()));
+    s.setValue(QStringLiteral("Charts/TimeOrders"), Window.TimeOrders().ToVariant());
     s.sync();
 }
 

@@ -7,9 +7,9 @@ class QSettings;
 class TFeatures;
 
 // The viewer's remembered settings in the user's one settings file: the window's geometry, the
-// chart size, Log, Mean, same scale, the legend's place and size, the last folders of the file
-// dialogs and the recent studies. A damaged or unreadable file is ignored with one line in the
-// message log; nothing that is missing changes what the window shows.
+// chart size, Log, Mean, same scale, the error bars, the time orders set by hand, the legend's
+// place and size, the last folders of the file dialogs and the recent studies. A damaged or unreadable file
+// is ignored with one line in the message log; nothing that is missing changes what the window shows.
 class TViewerSettings
 {
 public:

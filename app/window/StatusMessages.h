@@ -41,6 +41,8 @@ public:
     void StudySaved(const QString& File);
     // Forgets the message and the folder: they were about another study.
     void Clear();
+    // A warning about the study shown, without a folder to open.
+    void Warn(const QString& Text) { Say(Text, {}); }
     // The text shown now, and the folder the button opens (empty while it is hidden).
     QString Text() const { return currentMessage(); }
     QString FolderShown() const { return fFolder; }

@@ -18,7 +18,7 @@ const std::vector<TCommandForm>& CommandForms()
     static const std::vector<TCommandForm> Forms {
         {"info", 1, {"--investigator", "--format"}, {}},
         {"dump", 1, {}, {}},
-        {"means", 1, {"--investigator", "--data-type", "--format"}, {}, {"--log"}},
+        {"means", 1, {"--investigator", "--data-type", "--format", "--bars", "--time-order"}, {}, {"--log"}},
         {"changes", 1, {"--investigator", "--data-type", "--time", "--baseline", "--top", "--format"}, {}},
         {"import", 1, {"-o"}, {"-o"}},
         {"generate", 0,
@@ -120,6 +120,7 @@ QString UsageText()
         "usage: fmat info FILE [--investigator NAME] [--format text|tsv]\n"
         "       fmat dump FILE\n"
         "       fmat means FILE [--investigator NAME] [--data-type NAME] [--log] [--format tsv|csv]\n"
+        "                  [--bars sd|sem|ci95] [--time-order \"A,B,...\"]\n"
         "       fmat changes FILE [--time T] [--baseline T] [--investigator NAME] [--data-type NAME]\n"
         "                    [--top N] [--format tsv|csv]\n"
         "       fmat import INPUT -o OUTPUT.fmat\n"
@@ -131,7 +132,10 @@ QString UsageText()
         "means     prints what the charts plot, one line per drawn point: every copy and the\n"
         "          reading-weighted mean (copy \"Mean\") of every investigator and data type\n"
         "          unless one is named, in time order; low and high are the ends of the error\n"
-        "          bar; --log gives the values as the log scale draws them\n"
+        "          bar (empty where there is none); --log gives the values as the log scale draws\n"
+        "          them; --bars makes the bars SD (default), SEM or 95 % confidence intervals (the\n"
+        "          sigma column then reads sem or ci95); --time-order puts the named time points\n"
+        "          first, the others after them in time order\n"
         "changes   prints the change of the Mean from the baseline (the first time point in time\n"
         "          order unless --baseline names one) to --time T, or to every other time point, one\n"
         "          line per chart and time point with both Means and log2_change, the largest\n"

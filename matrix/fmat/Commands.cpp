@@ -11,6 +11,7 @@
 #include "matrix/table/TableImport.h"
 #include "matrix/table/TableText.h"
 #include <QFile>
+#include <QSet>
 #include <cstdio>
 
 namespace {
@@ -169,6 +170,19 @@ QByteArray InfoAsText(
     return Text + "Points in the file: " + QByteArray::number(PointsBelow(Matrix)) + '\n';
 }
 
+// A time point the study lacks is most likely mistyped: the error lists those it has.
+void CheckTimeOrder(const TFeatureMatrix& Matrix, const TMeansQuery& Query)
+{
+    if (Query.TimeOrder.isEmpty())
+        return;
+    const QStringList Times = MeansTimePoints(Matrix, Query);
+    const QSet<QString> Known(Times.begin(), Times.end());
+    for (const QString& Name : Query.TimeOrder)
+        if (!Known.contains(Name))
+            throw EUsageError(QStringLiteral("--time-order: unknown time point \"%1\" (the study has: %2)")
+                                  .arg(Name, Times.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 int RunInfo(const TArguments& Args)
@@ -221,11 +235,20 @@ int RunMeans(const TArguments& Args)
         Query.Mode = StudyName(File, Names, Args.Option("--data-type"), QStringLiteral("Unknown Data Type"));
     }
     Query.Scale = Args.Options.contains("--log") ? TValueScale::Log : TValueScale::Linear;
+    const std::optional<TErrorBars> Bars = ParseBars(Args.Option("--bars", "sd"));
+    if (!Bars)
+        throw EUsageError("--bars must be sd, sem or ci95");
+    Query.Bars = *Bars;
     Query.Format = Format == "csv" ? TTableFormat::Csv : TTableFormat::Tsv;
+    Query.TimeOrder = ParseTimeOrder(Args.Option("--time-order"));
     QFile Out;
     Out.open(stdout, QIODevice::WriteOnly);
     try {
-        WriteMeansTable(Matrix, Query, Out);
+        CheckTimeOrder(Matrix, Query);
+        const QStringList Unread = WriteMeansTable(Matrix, Query, Out);
+        Out.flush();
+        if (!Unread.isEmpty())
+            std::fputs(("fmat: warning: " + UnreadTimesWarning(Unread) + '\n').toUtf8().constData(), stderr);
     } catch (const EStreamError& Error) {
         throw EToolError("<stdout>", Error.what());
     } catch (const EMatrixError& Error) {

@@ -6,6 +6,7 @@
 #include "matrix/table/TableText.h"
 
 #include <QIODevice>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -61,9 +62,22 @@ struct TStudyNames
     QStringList Analytes;
 };
 
-// The lines of every chart of one investigator.
+QStringList ColumnNames(TErrorBars Bars)
+{
+    QStringList Names = MeansColumnNames();
+    if (Bars != TErrorBars::SD)
+        Names.replace(Names.indexOf(QStringLiteral("sigma")), BarsName(Bars));
+    return Names;
+}
+
+QByteArray BarField(const TPlotValue& Point, float Value)
+{
+    return Point.HasBar() ? TableText::FormatFloat(Value) : QByteArray();
+}
+
+// The lines of every chart of one investigator; Unread gets the time points shown last.
 void WriteUser(const TFeatureMatrix& Matrix, const TMeansQuery& Query, const TStudyNames& Names,
-    const QString& User, QIODevice& Out)
+    const QString& User, QIODevice& Out, QStringList& Unread)
 {
     QStringList Subs;
     Matrix.GetSubjectList(Subs, User);
@@ -71,10 +85,18 @@ void WriteUser(const TFeatureMatrix& Matrix, const TMeansQuery& Query, const TSt
     Selection.User = User;
     Matrix.GetCopyList(Selection.Reps, User);
     Matrix.GetTimeList(Selection.Times, User);
-    SortByTime(Selection.Times);
+    const QStringList Last = SortByTime(Selection.Times);
+    if (Query.TimeOrder.isEmpty()) {
+        for (const QString& Time : Last)
+            if (!Unread.contains(Time))
+                Unread.append(Time);
+    } else {
+        Selection.Times = OrderedAs(Selection.Times, Query.TimeOrder);
+    }
     Selection.CopyShown.assign(static_cast<std::size_t>(Selection.Reps.size()), true);
     Selection.MeanShown = true;
     Selection.Scale = Query.Scale;
+    Selection.Bars = Query.Bars;
     for (const QString& Sub : Subs) {
         for (const QString& Mode : Names.Modes) {
             Selection.Mode = Mode;
@@ -105,14 +127,14 @@ QByteArray MeansHeader(TTableFormat Format)
     return JoinFields(Format, MeansColumnNames()) + '\n';
 }
 
-QByteArray MeansHeader(TTableFormat Format, TValueScale Scale)
+QByteArray MeansHeader(TTableFormat Format, TValueScale Scale, TErrorBars Bars)
 {
-    if (Scale == TValueScale::Linear)
-        return MeansHeader(Format);
-    QStringList Names = MeansColumnNames();
-    for (QString& Name : Names)
-        if (Name == u"y" || Name == u"sigma" || Name == u"low" || Name == u"high")
-            Name.prepend(QStringLiteral("log10_"));
+    QStringList Names = ColumnNames(Bars);
+    if (Scale == TValueScale::Log)
+        for (QString& Name : Names)
+            if (Name == u"y" || Name == u"sigma" || Name == BarsName(Bars) || Name == u"low"
+                || Name == u"high")
+                Name.prepend(QStringLiteral("log10_"));
     return JoinFields(Format, Names) + '\n';
 }
 
@@ -127,16 +149,16 @@ QByteArray MeansLines(TTableFormat Format, const TPlotSelection& Selection, cons
         const QByteArray Copy = Field(Format, SeriesName(Selection, Drawn));
         for (const TDrawnPoint& Point : Drawn.Points) {
             Lines += Chart + Field(Format, Selection.Times.value(Point.Time)) + Sep + Copy + Sep
-                + TableText::FormatFloat(Point.Plotted.Y) + Sep + TableText::FormatFloat(Point.Plotted.Above)
+                + TableText::FormatFloat(Point.Plotted.Y) + Sep + BarField(Point.Plotted, Point.Plotted.Above)
                 + Sep + QByteArray::number(Point.Measured.Count) + Sep
-                + TableText::FormatFloat(Point.Plotted.Low()) + Sep
-                + TableText::FormatFloat(Point.Plotted.High()) + '\n';
+                + BarField(Point.Plotted, Point.Plotted.Low()) + Sep
+                + BarField(Point.Plotted, Point.Plotted.High()) + '\n';
         }
     }
     return Lines;
 }
 
-void WriteMeansTable(const TFeatureMatrix& Matrix, const TMeansQuery& Query, QIODevice& Out)
+QStringList WriteMeansTable(const TFeatureMatrix& Matrix, const TMeansQuery& Query, QIODevice& Out)
 {
     QStringList Users;
     TStudyNames Names;
@@ -145,7 +167,29 @@ void WriteMeansTable(const TFeatureMatrix& Matrix, const TMeansQuery& Query, QIO
     Matrix.GetAnalyteList(Names.Analytes);
     Users = Chosen(Query.User, Users);
     Names.Modes = Chosen(Query.Mode, Names.Modes);
-    Write(Out, MeansHeader(Query.Format));
+    // The table's numbers are named as they always were on either scale; only the bars rename.
+    Write(Out, JoinFields(Query.Format, ColumnNames(Query.Bars)) + '\n');
+    QStringList Unread;
     for (const QString& User : Users)
-        WriteUser(Matrix, Query, Names, User, Out);
+        WriteUser(Matrix, Query, Names, User, Out, Unread);
+    return Unread;
+}
+
+QStringList MeansTimePoints(const TFeatureMatrix& Matrix, const TMeansQuery& Query)
+{
+    QStringList Users;
+    Matrix.GetUserList(Users);
+    QStringList All;
+    QSet<QString> Seen;
+    for (const QString& User : Chosen(Query.User, Users)) {
+        QStringList Times;
+        Matrix.GetTimeList(Times, User);
+        SortByTime(Times);
+        for (const QString& Time : Times)
+            if (!Seen.contains(Time)) {
+                Seen.insert(Time);
+                All.append(Time);
+            }
+    }
+    return All;
 }

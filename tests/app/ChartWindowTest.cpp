@@ -76,8 +76,8 @@ TEST_F(ChartWindowTest, MenuOpensTheChartLargeAndItFollowsTheMainWindow)
     // Its saved pictures are labelled: names, investigator, data type and scale, and the series
     // by the names the legend gives them.
     EXPECT_EQ(large->Labels(),
-        (TChartLabels {QStringLiteral("IL6 \u2013 S2"), QStringLiteral("Lab1 \u00b7 MFI \u00b7 log scale"),
-            QStringLiteral("MFI")}));
+        (TChartLabels {QStringLiteral("IL6 \u2013 S2"),
+            QStringLiteral("Lab1 \u00b7 MFI \u00b7 log scale \u00b7 bars \u00b1SD"), QStringLiteral("MFI")}));
     EXPECT_EQ(large->Series[0]->Caption, "Copy rep2");
     w.Mode->setCurrentIndex(1);
     EXPECT_EQ(window->windowTitle(), "Lab1 \u2013 Conc \u2013 IL6 \u2013 S2");

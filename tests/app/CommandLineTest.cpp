@@ -111,6 +111,18 @@ TEST(CommandLine, Overview)
     EXPECT_FALSE(chosen.Selection.KeepsAll());
 }
 
+// --bars for the window, the export and the report; --time-order for the export and the report.
+TEST(CommandLine, BarsAndTimeOrder)
+{
+    EXPECT_FALSE(ParseCommandLine({"f.fmat"}).Bars);
+    EXPECT_EQ(ParseCommandLine({"--bars", "sem", "f.fmat"}).Bars, TErrorBars::SEM);
+    EXPECT_EQ(ParseCommandLine({"--export", "d", "--bars=ci95", "f.fmat"}).Bars, TErrorBars::CI95);
+    const TCommandLine report
+        = ParseCommandLine({"--report", "r.pdf", "--bars", "sd", "--time-order", "Week 12, Baseline", "f"});
+    EXPECT_EQ(report.Bars, TErrorBars::SD);
+    EXPECT_EQ(report.TimeOrder, QStringList({"Week 12", "Baseline"}));
+}
+
 TEST(CommandLine, UsageErrors)
 {
     const std::vector<QStringList> rows = {
@@ -145,6 +157,10 @@ TEST(CommandLine, UsageErrors)
         {"--export", "out", "--time", "Day 1", "a.fmat"},
         {"--report", "r.pdf", "--baseline", "Day 1", "a.fmat"},
         {"--overview", "o.png", "--cluster=yes", "a.fmat"},
+        {"--bars", "SD", "a.fmat"},
+        {"--export", "out", "--bars", "a.fmat"},
+        {"--time-order", "Day 1", "a.fmat"},
+        {"--export", "out", "--time-order", " , ", "a.fmat"},
     };
     for (const QStringList& args : rows) {
         SCOPED_TRACE(args.join(' ').toStdString());

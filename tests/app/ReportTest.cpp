@@ -145,9 +145,9 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
         SCOPED_TRACE(i);
         const QString& page = pages[i];
         for (const QString& fact : {QStringLiteral("study.fmat"), QStringLiteral("Investigator: Lab1"),
-                 QStringLiteral("Data type: MFI"), QStringLiteral("Scale: log"), QStringLiteral("r1"),
-                 QStringLiteral("Mean"), QStringLiteral("All analytes and subjects"),
-                 QStringLiteral("Page %1 of 3").arg(i + 1)})
+                 QStringLiteral("Data type: MFI"), QStringLiteral("Scale: log"),
+                 QStringLiteral("Error bars: \u00b1SD"), QStringLiteral("r1"), QStringLiteral("Mean"),
+                 QStringLiteral("All analytes and subjects"), QStringLiteral("Page %1 of 3").arg(i + 1)})
             EXPECT_TRUE(page.contains(fact)) << fact.toStdString() << " in " << page.toStdString();
         EXPECT_FALSE(page.contains("r2")) << "a hidden copy is not in the legend";
     }
@@ -184,6 +184,10 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
              QStringLiteral("Subjects: \u201cSub2\u201d"), QStringLiteral("same scale per row")})
         EXPECT_TRUE(filtered.contains(fact)) << fact.toStdString() << " in " << filtered.toStdString();
     EXPECT_FALSE(filtered.contains("IFNg"));
+    // The heading says what the bars are.
+    w.SetBars(TErrorBars::CI95);
+    ASSERT_TRUE(w.WriteReport(out));
+    EXPECT_TRUE(TextOf(out).contains(QStringLiteral("Error bars: 95 % CI")));
     EXPECT_TRUE(w.Panel1->isEnabled());
     EXPECT_TRUE(w.Panel1->actions().contains(w.ReportAction));
 }

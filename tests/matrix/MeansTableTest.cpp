@@ -334,4 +334,98 @@ TEST(DrawnSeries, FailedMeasurementsBreakTheLine)
     }
 }
 
+// A stored point with Count 0 gave no readings: it breaks its copy's line as a NaN does, and the
+// mean's where no copy gave a mean. A time point with nothing stored is joined across.
+TEST(DrawnSeries, CountZeroBreaksTheLineAndMissingPointsDoNot)
+{
+    const TFeatureMatrix mat = Study({
+        {"U", "S", "M", "A", "r1", "Day 1", 5, 1, 1},
+        {"U", "S", "M", "A", "r1", "Day 2", 6, 1, 0},
+        {"U", "S", "M", "A", "r1", "Day 3", 7, 1, 1},
+        {"U", "S", "M", "A", "r2", "Day 1", 5, 1, 1},
+        {"U", "S", "M", "A", "r2", "Day 3", 7, 1, 1},
+        {"U", "S", "M", "A", "r2", "Day 4", 8, 1, 1},
+    });
+    TPlotSelection selection;
+    selection.User = "U";
+    selection.Mode = "M";
+    selection.Reps = {"r1", "r2"};
+    mat.GetTimeList(selection.Times, "U");
+    selection.CopyShown = {true, true};
+    selection.MeanShown = true;
+    const std::vector<TDrawnSeries> drawn = DrawnSeries(mat, selection, "S", "A");
+    ASSERT_EQ(drawn.size(), 3u);
+    const std::vector<std::vector<std::pair<int, bool>>> expected = {
+        {{0, true}, {2, false}}, // r1: Day 2 failed
+        {{0, true}, {2, true}, {3, true}}, // r2: Day 2 not stored, joined across
+    };
+    for (std::size_t s = 0; s < 2; ++s) {
+        std::vector<std::pair<int, bool>> points;
+        for (const TDrawnPoint& p : drawn[s].Points)
+            points.emplace_back(p.Time, p.Joined);
+        EXPECT_EQ(points, expected[s]) << "series " << s;
+    }
+    // At Day 2 no copy gave a mean and r1 failed: the mean breaks there.
+    std::vector<std::pair<int, bool>> mean;
+    for (const TDrawnPoint& p : drawn[2].Points)
+        mean.emplace_back(p.Time, p.Joined);
+    EXPECT_EQ(mean, (std::vector<std::pair<int, bool>> {{0, true}, {2, false}, {3, true}}));
+}
+
+// The bars the table lists are those the chart draws: SEM and 95 % CI rename the sigma column,
+// and a point whose Count gives no bar has empty sigma, low and high.
+TEST(MeansTable, BarsOfEachKind)
+{
+    const TFeatureMatrix mat = Study({
+        {"U", "S", "M", "A", "r1", "Day 1", 10, 2, 4},
+        {"U", "S", "M", "A", "r1", "Day 2", 20, 3, 1},
+    });
+    TMeansQuery query;
+    query.Bars = TErrorBars::CI95;
+    const QList<QByteArray> lines = Table(mat, query).split('\n');
+    EXPECT_EQ(lines[0], "investigator\tsubject\tdata_type\tanalyte\ttime\tcopy\ty\tci95\tcount\tlow\thigh");
+    const float half = static_cast<float>(3.182446305 * 2 / 2);
+    EXPECT_EQ(lines[1],
+        "U\tS\tM\tA\tDay 1\tr1\t10\t" + TableText::FormatFloat(half) + "\t4\t"
+            + TableText::FormatFloat(static_cast<float>(10.0 - half)) + '\t'
+            + TableText::FormatFloat(static_cast<float>(10.0 + half)));
+    EXPECT_EQ(lines[2], "U\tS\tM\tA\tDay 2\tr1\t20\t\t1\t\t");
+    query.Bars = TErrorBars::SEM;
+    EXPECT_EQ(Table(mat, query).split('\n')[1], "U\tS\tM\tA\tDay 1\tr1\t10\t1\t4\t9\t11");
+    EXPECT_EQ(MeansHeader(TTableFormat::Csv, TValueScale::Log, TErrorBars::SEM),
+        "investigator,subject,data_type,analyte,time,copy,log10_y,log10_sem,count,log10_low,log10_high\n");
+}
+
+// --time-order's names come first; the time points that do not read are reported once.
+TEST(MeansTable, TimeOrderAndUnreadTimePoints)
+{
+    const TFeatureMatrix mat = Study({
+        {"U", "S", "M", "A", "r1", "Lunch", 1, 0, 1},
+        {"U", "S", "M", "A", "r1", "Week 12", 3, 0, 1},
+        {"U", "S", "M", "A", "r1", "Baseline", 2, 0, 1},
+        {"V", "S", "M", "A", "r1", "Lunch", 1, 0, 1},
+    });
+    const auto times = [&](const TMeansQuery& query, QStringList* unread) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const QStringList last = WriteMeansTable(mat, query, out);
+        if (unread)
+            *unread = last;
+        QStringList column;
+        for (const QByteArray& line : out.data().split('\n').mid(1))
+            if (!line.isEmpty() && line.split('\t')[5] == "r1")
+                column << QString::fromUtf8(line.split('\t')[4]);
+        return column;
+    };
+    QStringList unread;
+    TMeansQuery query;
+    query.User = "U";
+    EXPECT_EQ(times(query, &unread), QStringList({"Baseline", "Week 12", "Lunch"}));
+    EXPECT_EQ(unread, QStringList({"Lunch"}));
+    query.TimeOrder = {"Lunch", "Week 12"};
+    EXPECT_EQ(times(query, &unread), QStringList({"Lunch", "Week 12", "Baseline"}));
+    EXPECT_TRUE(unread.isEmpty());
+    EXPECT_EQ(MeansTimePoints(mat, {}), QStringList({"Baseline", "Week 12", "Lunch"}));
+}
+
 } // namespace

@@ -9,59 +9,114 @@ constexpr double Day = 24 * 60;
 
 TEST(TimeOrder, ReadsLabelsAsPeopleWriteThem)
 {
+    using G = TTimeGroup;
+    using K = TTimeKind;
     struct TCase
     {
         QString Label;
-        std::optional<double> Minutes; // nothing: not readable
-        int Group = 2;
+        std::optional<TTimeKey> Key; // nothing: not readable
     };
+    const auto Clock = [](double Minutes) { return TTimeKey {G::Timed, K::Clock, Minutes, 0}; };
+    const auto Word = [](G Group) { return TTimeKey {Group, K::None, 0, 0}; };
     const std::vector<TCase> Cases = {
-        {"Screening", 0, 0}, {"Baseline", 0, 1}, {"baseline", 0, 1}, {"Pre", 0, 1}, {"Pre-dose", 0, 1},
-        {"Predose", 0, 1}, {"PRE DOSE", 0, 1}, {"30 min", 30}, {"30m", 30}, {"30 Minutes", 30}, {"2 h", 120},
-        {"2h", 120}, {"Hour 2", 120}, {"H2", 120}, {"1.5 h", 90}, {"Day 1", Day}, {"D1", Day}, {"d1", Day},
-        {"1d", Day}, {"Day1", Day}, {"Day 0", 0}, {"Day -7", -7 * Day}, {"D-7", -7 * Day},
-        {"Week 2", 14 * Day}, {"W2", 14 * Day}, {"wk 2", 14 * Day}, {"2 weeks", 14 * Day},
-        {"Month 3", 90 * Day}, {"M3", 90 * Day}, // before the number M is a month, after it a minute
-        {"mo 3", 90 * Day}, {"Year 1", 365 * Day}, {"Y1", 365 * Day}, {"  Day 14 ", 14 * Day},
+        {"Screening", Word(G::Screening)}, {"Baseline", Word(G::Baseline)}, {"baseline", Word(G::Baseline)},
+        {"Pre", Word(G::Baseline)}, {"Pre-dose", Word(G::Baseline)}, {"Predose", Word(G::Baseline)},
+        {"PRE DOSE", Word(G::Baseline)}, {"30 min", Clock(30)}, {"30m", Clock(30)}, {"30 Minutes", Clock(30)},
+        {"2 h", Clock(120)}, {"2h", Clock(120)}, {"Hour 2", Clock(120)}, {"H2", Clock(120)},
+        {"1.5 h", Clock(90)}, {"Day 1", Clock(Day)}, {"D1", Clock(Day)}, {"d1", Clock(Day)},
+        {"1d", Clock(Day)}, {"Day1", Clock(Day)}, {"Day 0", Clock(0)}, {"Day -7", Clock(-7 * Day)},
+        {"D-7", Clock(-7 * Day)}, {"Week 2", Clock(14 * Day)}, {"W2", Clock(14 * Day)},
+        {"wk 2", Clock(14 * Day)}, {"2 weeks", Clock(14 * Day)}, {"Month 3", Clock(90 * Day)},
+        {"M3", Clock(90 * Day)}, // before the number M is a month, after it a minute
+        {"mo 3", Clock(90 * Day)}, {"Year 1", Clock(365 * Day)}, {"Y1", Clock(365 * Day)},
+        {"  Day 14 ", Clock(14 * Day)},
+        // Visits and days of a cycle.
+        {"Visit 3", TTimeKey {G::Timed, K::Visit, 3, 0}}, {"V3", TTimeKey {G::Timed, K::Visit, 3, 0}},
+        {"visit_12", TTimeKey {G::Timed, K::Visit, 12, 0}},
+        {"Cycle 2 Day 8", TTimeKey {G::Timed, K::CycleDay, 2, 8}},
+        {"C2D8", TTimeKey {G::Timed, K::CycleDay, 2, 8}}, {"C2 D8", TTimeKey {G::Timed, K::CycleDay, 2, 8}},
+        {"c1d-1", TTimeKey {G::Timed, K::CycleDay, 1, -1}},
+        // The words after the timed labels, whatever their case, spaces, hyphens and underscores.
+        {"End of treatment", Word(G::EndOfTreatment)}, {"EOT", Word(G::EndOfTreatment)},
+        {"end_of-Treatment", Word(G::EndOfTreatment)}, {"Early termination", Word(G::EarlyTermination)},
+        {"ET", Word(G::EarlyTermination)}, {"Follow-up", Word(G::FollowUp)}, {"FOLLOW UP", Word(G::FollowUp)},
+        {"followup", Word(G::FollowUp)}, {"FU", Word(G::FollowUp)},
+        {"Follow-up 2", TTimeKey {G::FollowUp, K::Visit, 2, 0}},
+        {"FU Day 30", TTimeKey {G::FollowUp, K::Clock, 30 * Day, 0}}, {"End of study", Word(G::EndOfStudy)},
+        {"EOS", Word(G::EndOfStudy)}, {"Final", Word(G::EndOfStudy)}, {"Unscheduled", Word(G::Unscheduled)},
+        {"Unscheduled 2", TTimeKey {G::Unscheduled, K::Visit, 2, 0}},
+        // Not readable.
         {"3", std::nullopt}, // a number without a unit
-        {"Visit 2", std::nullopt}, {"C1D1", std::nullopt}, {"Day 1 pm", std::nullopt},
-        {"Follow-up", std::nullopt}, {"", std::nullopt},
+        {"Day 1 pm", std::nullopt}, {"Lunch", std::nullopt}, {"Fumarate", std::nullopt},
+        {"Finals", std::nullopt}, {"C2", std::nullopt}, {"", std::nullopt},
         {"Day " + QString(400, u'9'), std::nullopt}, // no finite time
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Label.toStdString());
         const std::optional<TTimeKey> Key = ReadTimeLabel(Case.Label);
-        ASSERT_EQ(Key.has_value(), Case.Minutes.has_value());
+        ASSERT_EQ(Key.has_value(), Case.Key.has_value());
         if (Key) {
-            EXPECT_EQ(Key->Group, Case.Group);
-            EXPECT_DOUBLE_EQ(Key->Minutes, *Case.Minutes);
+            EXPECT_EQ(Key->Group, Case.Key->Group);
+            EXPECT_EQ(Key->Kind, Case.Key->Kind);
+            EXPECT_DOUBLE_EQ(Key->Major, Case.Key->Major);
+            EXPECT_DOUBLE_EQ(Key->Minor, Case.Key->Minor);
         }
     }
 }
 
-TEST(TimeOrder, SortsOnlyWhenEveryLabelReads)
+TEST(TimeOrder, PlacesWhatReadsAndShowsTheRestLast)
 {
     struct TCase
     {
-        QStringList Times, Expected;
+        QStringList Times, Expected, Unread;
     };
     const std::vector<TCase> Cases = {
         // The study of a new user, in the numbered order GetTimeList gives.
         {{"Baseline", "Day 1", "Day 3", "Month 3", "Month 6", "Day 7", "Day 14", "Day 28"},
-            {"Baseline", "Day 1", "Day 3", "Day 7", "Day 14", "Day 28", "Month 3", "Month 6"}},
+            {"Baseline", "Day 1", "Day 3", "Day 7", "Day 14", "Day 28", "Month 3", "Month 6"}, {}},
         {{"Day 1", "Day -7", "Screening", "Baseline", "2h", "30m"},
-            {"Screening", "Baseline", "Day -7", "30m", "2h", "Day 1"}},
-        {{"W1", "Y1", "Day 7", "M1"}, {"W1", "Day 7", "M1", "Y1"}}, // the same time keeps its order
-        // One label that does not read keeps the whole list as it was.
-        {{"Day 1", "Month 3", "Day 7", "Follow-up"}, {"Day 1", "Month 3", "Day 7", "Follow-up"}},
-        {{"1", "2", "10"}, {"1", "2", "10"}},
-        {{}, {}},
+            {"Screening", "Baseline", "Day -7", "30m", "2h", "Day 1"}, {}},
+        {{"W1", "Y1", "Day 7", "M1"}, {"W1", "Day 7", "M1", "Y1"}, {}}, // the same time keeps its order
+        // Protocol words follow the timed labels.
+        {{"Baseline", "End of study", "Week 12", "Week 4"}, {"Baseline", "Week 4", "Week 12", "End of study"},
+            {}},
+        {{"C1D1", "C1D8", "C2D1", "EOT", "Follow-up", "Screening"},
+            {"Screening", "C1D1", "C1D8", "C2D1", "EOT", "Follow-up"}, {}},
+        {{"Unscheduled", "Final", "FU Day 30", "Follow-up 2", "ET", "EOT", "D1", "Pre-dose", "Year 1"},
+            {"Pre-dose", "D1", "Year 1", "EOT", "ET", "FU Day 30", "Follow-up 2", "Final", "Unscheduled"},
+            {}},
+        {{"V10", "Visit 2", "Baseline", "V3"}, {"Baseline", "Visit 2", "V3", "V10"}, {}},
+        // What does not read follows in the order it had; the rest keeps its time order.
+        {{"Lunch", "Day 7", "Day 1", "Visit 3", "Baseline"},
+            {"Baseline", "Day 1", "Day 7", "Lunch", "Visit 3"}, {"Lunch", "Visit 3"}},
+        // Visits beside days: the kind most labels have is placed.
+        {{"V2", "Day 1", "V1", "Day 3", "V3"}, {"V1", "V2", "V3", "Day 1", "Day 3"}, {"Day 1", "Day 3"}},
+        {{"V2", "Day 1"}, {"Day 1", "V2"}, {"V2"}}, // on a tie, clock times
+        // Nothing reads: the order stays and nothing is said.
+        {{"1", "2", "10"}, {"1", "2", "10"}, {}},
+        {{}, {}, {}},
     };
     for (const TCase& Case : Cases) {
         QStringList Times = Case.Times;
-        SortByTime(Times);
+        const QStringList Unread = SortByTime(Times);
         EXPECT_EQ(Times, Case.Expected) << Case.Times.join(", ").toStdString();
+        EXPECT_EQ(Unread, Case.Unread) << Case.Times.join(", ").toStdString();
     }
+}
+
+TEST(TimeOrder, OrdersByHandAndWarns)
+{
+    const QStringList Times {"Baseline", "Week 4", "Week 12", "End of study"};
+    EXPECT_EQ(OrderedAs(Times, {"Week 12", "Nowhere", "Baseline"}),
+        QStringList({"Week 12", "Baseline", "Week 4", "End of study"}));
+    EXPECT_EQ(OrderedAs(Times, {}), Times);
+    // A name given twice counts once.
+    EXPECT_EQ(OrderedAs(Times, {"Week 4", "Week 4"}),
+        QStringList({"Week 4", "Baseline", "Week 12", "End of study"}));
+    EXPECT_EQ(ParseTimeOrder(" Week 12 ,, Baseline,"), QStringList({"Week 12", "Baseline"}));
+    EXPECT_EQ(UnreadTimesWarning({"Lunch", "Visit 3"}),
+        "Time points \"Lunch\", \"Visit 3\" do not read as times and are shown last; View > Time order "
+        "sets the order.");
 }
 
 } // namespace
