@@ -237,7 +237,7 @@ void LongUse(TFeatures& W, const QTemporaryDir& Out)
         W.ScrollBox->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         W.ScrollBox->viewport()->repaint();
     }
-    W.SubjectFilter->setText(QStringLiteral("S1"));
+    W.SubjectFilter->setText(QStringLiteral("S12"));
     Settle();
     W.ExportTo(Out.path(), nullptr, TFeatures::TExportCharts::Shown);
     W.WriteReport(Out.filePath(QStringLiteral("report.pdf")));
