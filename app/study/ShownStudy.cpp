@@ -90,7 +90,14 @@ void TShownStudy::Show(std::unique_ptr<TFeatureMatrix> Mat, const std::optional<
     Q_ASSERT(Mat);
     Changed();
     FreeLists();
+    fNamesOfUser.clear();
+    fAllAnalytes.reset();
     fMat = std::move(Mat);
+    ShowUser(User);
+}
+
+void TShownStudy::ShowUser(const std::optional<QString>& User)
+{
     FillChoices(User);
     try {
         FillNames();
@@ -118,20 +125,34 @@ void TShownStudy::FillChoices(const std::optional<QString>& User)
     fModePosition = kept >= 0 ? static_cast<int>(kept) : (fModes.isEmpty() ? -1 : 0);
 }
 
+const TShownStudy::TUserNames& TShownStudy::NamesOf(const QString& User)
+{
+    const auto known = fNamesOfUser.constFind(User);
+    if (known != fNamesOfUser.cend())
+        return *known;
+    TUserNames names;
+    fMat->GetSubjectList(names.Subs, User);
+    fMat->GetCopyList(names.Reps, User);
+    SortCopyNames(names.Reps);
+    fMat->GetTimeList(names.Times, User);
+    // The charts' time axis in time order; the file's order and fmat info keep the numbered one.
+    names.Unread = SortByTime(names.Times);
+    return *fNamesOfUser.insert(User, std::move(names));
+}
+
 void TShownStudy::FillNames()
 {
-    fSubs = std::make_unique<QStringList>();
-    fMat->GetSubjectList(*fSubs, fUser);
-    fAnalytes = std::make_unique<QStringList>();
-    fMat->GetAnalyteList(*fAnalytes);
-    fReps = std::make_unique<QStringList>();
-    fMat->GetCopyList(*fReps, fUser);
-    SortCopyNames(*fReps);
-    fTimes = std::make_unique<QStringList>();
-    fMat->GetTimeList(fAutoTimes, fUser);
-    // The charts' time axis in time order; the file's order and fmat info keep the numbered one.
-    fUnreadTimes = SortByTime(fAutoTimes);
-    *fTimes = OrderedAs(fAutoTimes, fTimeOrders.Find(fAutoTimes));
+    const TUserNames& names = NamesOf(fUser);
+    if (!fAllAnalytes) {
+        fAllAnalytes.emplace();
+        fMat->GetAnalyteList(*fAllAnalytes);
+    }
+    fSubs = std::make_unique<QStringList>(names.Subs);
+    fAnalytes = std::make_unique<QStringList>(*fAllAnalytes);
+    fReps = std::make_unique<QStringList>(names.Reps);
+    fAutoTimes = names.Times;
+    fUnreadTimes = names.Unread;
+    fTimes = std::make_unique<QStringList>(OrderedAs(fAutoTimes, fTimeOrders.Find(fAutoTimes)));
     fSubIndex = FirstPositionIgnoringCase(*fSubs);
     fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
     fCopyShown.assign(static_cast<std::size_t>(fReps->size()), true);
@@ -160,8 +181,11 @@ void TShownStudy::ChooseUser(const QString& Name)
     if (!fUsers.contains(Name))
         throw std::runtime_error(
             UnknownNameMessage(QStringLiteral("Unknown User"), Name, fUsers).toStdString());
-    if (Name != fUser || !HasNames())
-        Show(std::move(fMat), Name);
+    if (Name != fUser || !HasNames()) {
+        Changed();
+        FreeLists();
+        ShowUser(Name);
+    }
 }
 
 void TShownStudy::ChooseMode(const QString& Name)

@@ -134,8 +134,21 @@ public:
     std::shared_ptr<TGridFill> Fill() const;
 
 private:
+    // An investigator's names as the charts use them: subjects numbered, copies by name, time
+    // points in time order.
+    struct TUserNames
+    {
+        QStringList Subs;
+        QStringList Reps;
+        QStringList Times; // in automatic time order
+        QStringList Unread; // the time points that do not read as times
+    };
+
+    // Shows the names of User (or of the first investigator) of the matrix held.
+    void ShowUser(const std::optional<QString>& User);
     void FillChoices(const std::optional<QString>& User);
     void FillNames();
+    const TUserNames& NamesOf(const QString& User);
     void FreeLists();
     void Select();
     void Changed() { fFill.reset(); }
@@ -150,6 +163,10 @@ private:
     std::unique_ptr<QStringList> fAnalytes;
     std::unique_ptr<QStringList> fReps;
     std::unique_ptr<QStringList> fTimes;
+    // The names gathered from the matrix, which stays unchanged while it is shown: switching back
+    // to an investigator reads none of its points again.
+    QHash<QString, TUserNames> fNamesOfUser;
+    std::optional<QStringList> fAllAnalytes;
     // First position of each name ignoring case.
     QHash<QString, int> fSubIndex;
     QHash<QString, int> fAnalyteIndex;

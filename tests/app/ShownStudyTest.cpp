@@ -99,6 +99,30 @@ TEST_F(ShownStudyTest, ChoicesAndNamesFollowTheCalls)
     EXPECT_EQ(study.Fill(), nullptr);
 }
 
+// The names of an investigator are kept while its matrix is shown: switching back gives its own
+// names again, and another matrix (with an investigator of the same name) gives its names.
+TEST_F(ShownStudyTest, SwitchingBackShowsEachInvestigatorsOwnNames)
+{
+    TShownStudy study;
+    study.Show(MakeMatrix(Study), std::nullopt);
+    for (int round = 0; round < 2; ++round) {
+        study.ChooseUser("Lab2");
+        EXPECT_EQ(*study.Subs(), QStringList({"P1"}));
+        EXPECT_EQ(*study.Reps(), QStringList({"c"}));
+        EXPECT_EQ(*study.Analytes(), QStringList({"IL6", "TNF", "IL8"}));
+        study.ChooseUser("Lab1");
+        EXPECT_EQ(*study.Subs(), QStringList({"S1", "S2"}));
+        EXPECT_EQ(*study.Reps(), QStringList({"R1", "r2"}));
+        EXPECT_EQ(*study.Times(), QStringList({"1", "2"}));
+    }
+    study.Show(MakeMatrix({{"Lab1", "Q9", "MFI", "IL2", "z", "7"}}), std::nullopt);
+    EXPECT_EQ(*study.Subs(), QStringList({"Q9"}));
+    EXPECT_EQ(*study.Reps(), QStringList({"z"}));
+    EXPECT_EQ(*study.Times(), QStringList({"7"}));
+    EXPECT_EQ(*study.Analytes(), QStringList({"IL2"}));
+    EXPECT_EQ(study.AnalytePosition("il2"), 0);
+}
+
 TEST_F(ShownStudyTest, WhatTheChartsDrawFollowsTheChoices)
 {
     TShownStudy study;
