@@ -59,6 +59,19 @@ const std::vector<TOption>& Options()
                 s.Line.Mode = TRunMode::Report;
                 s.Line.ReportFile = v;
             }},
+        {"--summary", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--summary needs a folder or a PDF file name"));
+                s.Line.Mode = TRunMode::Summary;
+                s.Line.SummaryTarget = v;
+            }},
+        {"--groups", true, true,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--groups needs a groups table"));
+                s.Line.GroupsFile = v;
+            }},
         {"--format", true, false,
             [](TParseState& s, const QString& v) {
                 if (v != QLatin1String("png") && v != QLatin1String("svg") && v != QLatin1String("pdf"))
@@ -127,14 +140,17 @@ void ApplyOption(TParseState& state, const QString& arg, const QStringList& args
 
 void CheckCombination(const TParseState& s)
 {
-    const bool writes = s.Line.Mode == TRunMode::Export || s.Line.Mode == TRunMode::Report;
+    const bool summary = s.Line.Mode == TRunMode::Summary;
+    const bool writes = s.Line.Mode == TRunMode::Export || s.Line.Mode == TRunMode::Report || summary;
     if (!writes && !s.ExportOnlySeen.isEmpty())
         throw TUsageError(QStringLiteral("option %1 needs --export or --report").arg(s.ExportOnlySeen));
-    if (s.FormatSeen && s.Line.Mode != TRunMode::Export)
+    if (s.FormatSeen && s.Line.Mode != TRunMode::Export && !summary)
         throw TUsageError(QStringLiteral("option --format needs --export"));
     // The report names every chart at its row and column already.
-    if (s.LabelsSeen && s.Line.Mode != TRunMode::Export)
+    if (s.LabelsSeen && s.Line.Mode != TRunMode::Export && !summary)
         throw TUsageError(QStringLiteral("option --labels needs --export"));
+    if (summary && s.Line.FileName.isEmpty())
+        throw TUsageError(QStringLiteral("--summary needs the file to summarise"));
     if (s.Positionals > 1)
         throw TUsageError(QStringLiteral("only one file may be given"));
     if (s.Line.Mode == TRunMode::Export && s.Line.FileName.isEmpty())
@@ -180,6 +196,7 @@ QString UsageText()
         "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
         "              [--subjects TEXT] [--same-scale] [--labels] FILE\n"
         "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
+        "  quiloviewer --summary DIR|OUT.pdf [--groups FILE] [selection options] FILE\n"
         "  quiloviewer --check-update\n"
         "  quiloviewer --help | --version\n"
         "\n"
@@ -205,6 +222,12 @@ QString UsageText()
         "                       ranges of that analyte's charts written)\n"
         "  --labels             label every exported picture: a title line with analyte and subject, a\n"
         "                       line with investigator and data type, and a legend of the series\n"
+        "  --summary DIR|OUT.pdf  write the group summary of FILE: for every analyte one chart with a\n"
+        "                       line per group, the mean over the group's subjects of each subject's\n"
+        "                       Mean with its standard error (geometric with --log), as\n"
+        "                       DIR/investigator/groups/analyte_datatype.png (or --format), or a PDF report\n"
+        "  --groups FILE        the groups table (columns subject and group, TSV or CSV); without it\n"
+        "                       FILE's STUDY.groups.tsv or STUDY.groups.csv beside it is read\n"
         "  --check-update       look for a newer release and print the result\n"
         "  --help               print this text\n"
         "  --version            print the version\n"

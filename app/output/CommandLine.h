@@ -11,6 +11,7 @@ enum class TRunMode {
     Window,
     Export,
     Report,
+    Summary,
     CheckUpdate,
     Help,
     Version
@@ -38,6 +39,8 @@ struct TCommandLine
     TChartSelection Selection; // the analytes and subjects to write
     bool SameScale = false;
     bool Labels = false; // the exported pictures carry title lines and a legend
+    QString SummaryTarget; // the folder of the summary charts, or the summary report's PDF file
+    QString GroupsFile; // the groups table; empty: the one beside the study
 };
 
 // A command line that does not follow the usage; the program prints the message and exits with 2.

@@ -39,8 +39,9 @@ void THxErrorSeries::AddLYE(const QString& Lab, float Y, float Below, float Abov
         fXLabels.resize(k + GrowthStep);
     fXLabels[k] = Lab;
     RegisterCategory(Lab, CategoriesSorted, followedLabels);
-    const float lo = static_cast<float>(static_cast<double>(Y) - fErrorMin[k]);
-    const float hi = static_cast<float>(static_cast<double>(Y) + fErrorMax[k]);
+    // A bar that is not drawn, its length not a number, leaves the extent to the value alone.
+    const float lo = std::isnan(Below) ? Y : static_cast<float>(static_cast<double>(Y) - fErrorMin[k]);
+    const float hi = std::isnan(Above) ? Y : static_cast<float>(static_cast<double>(Y) + fErrorMax[k]);
     if (n == 0) {
         MinYVal = lo;
         MaxYVal = hi;

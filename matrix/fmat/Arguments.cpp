@@ -20,6 +20,7 @@ const std::vector<TCommandForm>& CommandForms()
         {"dump", 1, {}, {}},
         {"means", 1, {"--investigator", "--data-type", "--format"}, {}, {"--log"}},
         {"import", 1, {"-o"}, {"-o"}},
+        {"summary", 1, {"--groups", "--investigator", "--data-type"}, {"--groups"}, {"--log"}},
         {"generate", 0,
             {"-o", "--investigators", "--subjects", "--data-types", "--analytes", "--copies", "--times",
                 "--seed"},
@@ -119,6 +120,7 @@ QString UsageText()
         "usage: fmat info FILE [--investigator NAME] [--format text|tsv]\n"
         "       fmat dump FILE\n"
         "       fmat means FILE [--investigator NAME] [--data-type NAME] [--log] [--format tsv|csv]\n"
+        "       fmat summary FILE --groups GROUPS [--investigator NAME] [--data-type NAME] [--log]\n"
         "       fmat import INPUT -o OUTPUT.fmat\n"
         "       fmat generate -o OUTPUT.fmat [--investigators N] [--subjects N] [--data-types N]\n"
         "                     [--analytes N] [--copies N] [--times N] [--seed N]\n"
@@ -129,6 +131,10 @@ QString UsageText()
         "          reading-weighted mean (copy \"Mean\") of every investigator and data type\n"
         "          unless one is named, in time order; low and high are the ends of the error\n"
         "          bar; --log gives the values as the log scale draws them\n"
+        "summary   prints each group's mean over its subjects of their Means and its standard\n"
+        "          error, per analyte and time point (columns investigator data_type analyte group\n"
+        "          time n mean sem); GROUPS is a table of the columns subject and group; --log\n"
+        "          gives the geometric mean and its error in log10 units\n"
         "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
         "generate  writes a synthetic study, the same for the same options and seed\n");
 }

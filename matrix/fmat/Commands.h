@@ -18,5 +18,6 @@ public:
 int RunInfo(const TArguments& Args);
 int RunDump(const TArguments& Args);
 int RunMeans(const TArguments& Args);
+int RunSummary(const TArguments& Args);
 int RunImport(const TArguments& Args);
 int RunGenerate(const TArguments& Args);

@@ -18,6 +18,8 @@ int Run(const TArguments& Args)
         return RunDump(Args);
     if (Args.Command == "means")
         return RunMeans(Args);
+    if (Args.Command == "summary")
+        return RunSummary(Args);
     if (Args.Command == "import")
         return RunImport(Args);
     if (Args.Command == "generate")
