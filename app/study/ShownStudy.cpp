@@ -85,6 +85,8 @@ TLoadWarning TShownStudy::Load(const QString& FileName)
 void TShownStudy::Open(std::unique_ptr<TFeatureMatrix> Mat, const QString& FileName)
 {
     fSelection = {};
+    fGroupsTable.reset();
+    fGroupsFile.clear();
     fKeepUser = fMat != nullptr;
     const auto reset = qScopeGuard([this] { fKeepUser = false; });
     Show(std::move(Mat), std::nullopt);
@@ -128,7 +130,7 @@ void TShownStudy::FillChoices(const std::optional<QString>& User)
 void TShownStudy::FillNames()
 {
     fSubs = std::make_unique<QStringList>();
-    fMat->GetSubjectList(*fSubs, fUser);
+    FillSubjects();
     fAnalytes = std::make_unique<QStringList>();
     fMat->GetAnalyteList(*fAnalytes);
     fReps = std::make_unique<QStringList>();
@@ -138,11 +140,42 @@ void TShownStudy::FillNames()
     fMat->GetTimeList(*fTimes, fUser);
     // The charts' time axis in time order; the file's order and fmat info keep the numbered one.
     SortByTime(*fTimes);
-    fSubIndex = FirstPositionIgnoringCase(*fSubs);
     fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
     fCopyShown.assign(static_cast<std::size_t>(fReps->size()), true);
     fMeanShown = false;
     Select();
+}
+
+// The investigator's subjects in numbered order or, with a groups table, by group first.
+void TShownStudy::FillSubjects()
+{
+    fMat->GetSubjectList(*fSubs, fUser);
+    fGroups = fGroupsTable ? TSubjectGroups(*fGroupsTable, *fSubs) : TSubjectGroups();
+    if (fGroupsTable)
+        *fSubs = fGroups.Ordered();
+    fSubIndex = FirstPositionIgnoringCase(*fSubs);
+}
+
+void TShownStudy::SetGroups(const TGroupsTable& Table, const QString& FileName)
+{
+    fGroupsTable = Table;
+    fGroupsFile = FileName;
+    if (fMat && HasNames()) {
+        FillSubjects();
+        Select();
+    }
+    Changed();
+}
+
+void TShownStudy::ClearGroups()
+{
+    fGroupsTable.reset();
+    fGroupsFile.clear();
+    if (fMat && HasNames()) {
+        FillSubjects();
+        Select();
+    }
+    Changed();
 }
 
 void TShownStudy::FreeLists()
@@ -239,7 +272,7 @@ void TShownStudy::SetSameScale(bool On)
 
 void TShownStudy::Select()
 {
-    fShown.Select(fSelection, *fAnalytes, *fSubs);
+    fShown.Select(fSelection, *fAnalytes, *fSubs, Groups());
 }
 
 QStringList TShownStudy::ShownAnalytes() const

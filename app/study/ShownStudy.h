@@ -4,6 +4,7 @@
 #include "app/study/SharedScale.h"
 #include "app/study/StudyFile.h"
 #include "matrix/LoadWarning.h"
+#include "matrix/table/GroupsTable.h"
 
 #include <QHash>
 #include <QString>
@@ -75,6 +76,11 @@ public:
     void SetMeanByDefault(bool Shown) { fMeanByDefault = Shown; }
     void SetSelection(const TChartSelection& Selection);
     void SetSameScale(bool On);
+    // Puts the subjects in the groups of Table, read from FileName: the columns are ordered by
+    // group (in the table's order), then as before, and the filter's group:NAME terms keep a
+    // group's subjects. Opening another study lets go of the groups.
+    void SetGroups(const TGroupsTable& Table, const QString& FileName);
+    void ClearGroups();
 
     const TFeatureMatrix* Matrix() const { return fMat.get(); }
     const QString& StudyFile() const { return fStudyFile; }
@@ -98,6 +104,11 @@ public:
     int ChartSize() const { return fChartSize; }
     const TChartSelection& Selection() const { return fSelection; }
     bool SameScale() const { return fSameScale; }
+    // The subjects of the investigator in their groups; null without a groups table.
+    const TSubjectGroups* Groups() const { return fGroupsTable ? &fGroups : nullptr; }
+    const QString& GroupsFile() const { return fGroupsFile; }
+    // The groups table as read, for the subjects of every investigator; null without one.
+    const TGroupsTable* GroupsTable() const { return fGroupsTable ? &*fGroupsTable : nullptr; }
 
     // The filter's rows and columns as positions in Analytes() and Subs().
     const TShownCells& Shown() const { return fShown; }
@@ -115,6 +126,7 @@ private:
     void FillNames();
     void FreeLists();
     void Select();
+    void FillSubjects();
     void Changed() { fFill.reset(); }
 
     std::unique_ptr<TFeatureMatrix> fMat;
@@ -138,6 +150,9 @@ private:
     TChartSelection fSelection;
     bool fSameScale = false;
     bool fKeepUser = false; // set while Open shows another study
+    std::optional<TGroupsTable> fGroupsTable;
+    QString fGroupsFile;
+    TSubjectGroups fGroups;
     TShownCells fShown;
     // Made when first asked for after a change.
     mutable std::shared_ptr<TGridFill> fFill;

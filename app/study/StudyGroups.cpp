@@ -1,5 +1,10 @@
 #include "app/study/StudyGroups.h"
 
+#include "app/study/ShownStudy.h"
+#include "matrix/FeatureMatrix.h"
+#include "matrix/table/GroupsTable.h"
+#include "matrix/table/SummaryTable.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,4 +20,14 @@ QString GroupsFileBeside(const QString& StudyFile)
             return name;
     }
     return {};
+}
+
+QString ApplyGroupsTable(TShownStudy& Study, const QString& FileName)
+{
+    const QString file = FileName.isEmpty() ? GroupsFileBeside(Study.StudyFile()) : FileName;
+    if (file.isEmpty() || !Study.Matrix())
+        return {};
+    const TGroupsTable table = LoadGroupsTable(file);
+    Study.SetGroups(table, file);
+    return UnknownSubjectsWarning(file, TSubjectGroups(table, AllSubjects(*Study.Matrix())).Unknown());
 }

@@ -67,7 +67,7 @@ void Select(TShownStudy& Study, const TCommandLine& Line)
     Study.SetSelection(Line.Selection);
 }
 
-TSummaryContent ContentOf(const TShownStudy& Study, const TGroupsTable& Table)
+TSummaryContent ContentOf(const TShownStudy& Study)
 {
     TSummaryContent content;
     content.Mat = Study.Matrix();
@@ -77,7 +77,7 @@ TSummaryContent ContentOf(const TShownStudy& Study, const TGroupsTable& Table)
     content.Times = *Study.Times();
     content.Scale = Study.Log() ? TValueScale::Log : TValueScale::Linear;
     content.Analytes = Study.ShownAnalytes();
-    content.Groups = TSubjectGroups(Table, Study.ShownSubs());
+    content.Groups = TSubjectGroups(*Study.GroupsTable(), Study.ShownSubs());
     return content;
 }
 
@@ -126,24 +126,21 @@ bool Summarise(const TCommandLine& Line)
     const TLoadWarning warning = study.Load(Line.FileName);
     if (warning != TLoadWarning::None)
         Warn(LoadWarningText(warning, Line.FileName));
-    const QString groupsFile = Line.GroupsFile.isEmpty() ? GroupsFileBeside(Line.FileName) : Line.GroupsFile;
-    if (groupsFile.isEmpty()) {
+    const QString unknown = ApplyGroupsTable(study, Line.GroupsFile);
+    if (!unknown.isEmpty())
+        Warn(unknown);
+    if (!study.GroupsTable()) {
         DialogService().ShowMessage(QStringLiteral("No groups table for %1: name one with --groups or put "
                                                    "%2.groups.tsv beside the study")
                                         .arg(Line.FileName, QFileInfo(Line.FileName).completeBaseName()));
         return false;
     }
-    const TGroupsTable table = LoadGroupsTable(groupsFile);
-    const QString unknown
-        = UnknownSubjectsWarning(groupsFile, TSubjectGroups(table, AllSubjects(*study.Matrix())).Unknown());
-    if (!unknown.isEmpty())
-        Warn(unknown);
     Select(study, Line);
     if (!study.HasNames() || study.Shown().Rows().empty() || study.Shown().Cols().empty()) {
         DialogService().ShowMessage(QStringLiteral("No chart matches the analytes and subjects asked for"));
         return false;
     }
-    const TSummaryContent content = ContentOf(study, table);
+    const TSummaryContent content = ContentOf(study);
     if (Line.SummaryTarget.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         WriteReport(study, content, Line);
     else

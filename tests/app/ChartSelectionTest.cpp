@@ -6,6 +6,7 @@
 #include "app/window/Switch.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
+#include "matrix/table/GroupsTable.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,6 +83,35 @@ TEST(NameFilter, QuotesAndRanges)
         EXPECT_FALSE(filter.KeepsAll());
     }
     EXPECT_TRUE(TNameFilter("\"\" ").KeepsAll());
+}
+
+// group:NAME keeps a group's subjects, ignoring case, alone or beside other words; without groups
+// it keeps nothing.
+TEST(NameFilter, GroupTerms)
+{
+    const QStringList names = {"S1", "S2", "S3", "S4", "P1"};
+    const TSubjectGroups groups(
+        ReadGroupsTable("subject,group\nS1,Arm A\nS2,B\nS3,Arm A\nS4,group:x\n"), names);
+    struct Row
+    {
+        QString text;
+        QStringList kept;
+    };
+    const std::vector<Row> rows = {
+        {"group:b", {"S2"}}, {"group:\"arm a\"", {"S1", "S3"}}, {"GROUP:\"Arm A\" p1", {"S1", "S3", "P1"}},
+        {"group:B group:\"(no group)\"", {"S2", "P1"}}, {"group:Arm", {}}, {"group:group:x", {"S4"}},
+        {"\"group:x\"", {}}, // quoted whole: the exact name "group:x", which no subject has
+        {"group:", {}}, // a part of a name, which none has
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        const TNameFilter filter(row.text);
+        QStringList kept;
+        for (int i : filter.Kept(names, &groups))
+            kept << names[i];
+        EXPECT_EQ(kept, row.kept);
+    }
+    EXPECT_TRUE(TNameFilter("group:b").Kept(names).empty());
 }
 
 TEST(ShownCells, MapsBetweenFullListsAndKeptOnes)
