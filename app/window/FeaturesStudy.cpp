@@ -1,6 +1,7 @@
 #include "app/study/ChartContent.h"
 #include "app/study/ImageList.h"
 #include "app/study/StudyFile.h"
+#include "app/study/StudyGroups.h"
 #include "app/window/CenteredNotice.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/ChartWindow.h"
@@ -42,6 +43,18 @@ bool HoldsItems(const QComboBox& Box, const QStringList& Items)
     return true;
 }
 
+// Puts the study's subjects in the groups of the table beside it, when there is one. A table that
+// cannot be read must not keep the study from opening: its error is answered as a note, as is the
+// list of subjects it names that the study lacks.
+QString GroupsBeside(TShownStudy& Study)
+{
+    try {
+        return ApplyGroupsTable(Study, {});
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace
 
 TLoadWarning TFeatures::LoadFile(const QString& FileName)
@@ -52,10 +65,19 @@ TLoadWarning TFeatures::LoadFile(const QString& FileName)
     // Another study starts unfiltered, and without the warning about the one before.
     ClearSelection();
     WarningBar->hide();
-    ChangeStudy([&] { fStudy.Open(std::move(mat), FileName); });
+    QString groupsNote;
+    ChangeStudy([&] {
+        fStudy.Open(std::move(mat), FileName);
+        groupsNote = GroupsBeside(fStudy);
+    });
     Recent.Add(FileName);
+    QStringList notes;
     if (warning != TLoadWarning::None)
-        WarningBar->ShowWarning(LoadWarningText(warning, QFileInfo(FileName).fileName()));
+        notes << LoadWarningText(warning, QFileInfo(FileName).fileName());
+    if (!groupsNote.isEmpty())
+        notes << groupsNote;
+    if (!notes.isEmpty())
+        WarningBar->ShowWarning(notes.join(u' '));
     return warning;
 }
 

@@ -4,12 +4,14 @@
 #include "app/window/ChartGrid.h"
 #include "app/window/Legend.h"
 #include "app/window/Switch.h"
+#include "app/window/WarningBar.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 #include "matrix/table/GroupsTable.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -202,6 +204,37 @@ TEST_F(FilterTest, FieldsNarrowTheGridAtOnceAndStayAcrossChanges)
     EXPECT_EQ(w.SubjectFilter->text(), "");
     EXPECT_EQ(w.User->currentIndex(), 1);
     EXPECT_EQ(GridCharts(w).size(), w.Analytes()->size() * w.Subs()->size());
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
+// A groups table beside the study orders the grid's columns by group and feeds the Subjects field;
+// the subjects it names that the study lacks, or the error of a table that cannot be read, show in
+// the warning bar while the study opens all the same.
+TEST_F(FilterTest, GroupsTableBesideTheStudy)
+{
+    const QString study = WriteMatrix("study.fmat", Study());
+    QFile table(Path("study.groups.csv"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("subject,group\nS10,Arm B\nS2,Arm A\nS1,Arm B\nS77,Arm A\n");
+    table.close();
+    TFeatures w;
+    w.show();
+    Open(w, Dialogs, study);
+    w.AnalyteFilter->setText("TNF");
+    EXPECT_EQ(GridCharts(w), QStringList({"TNF/S1", "TNF/S10", "TNF/S2", "TNF/P1"}));
+    ASSERT_TRUE(w.WarningBar->isVisible());
+    EXPECT_TRUE(w.WarningBar->Text().endsWith("names 1 subject(s) the study does not have: S77"))
+        << w.WarningBar->Text().toStdString();
+    w.SubjectFilter->setText("group:\"arm b\" p1");
+    EXPECT_EQ(GridCharts(w), QStringList({"TNF/S1", "TNF/S10", "TNF/P1"}));
+
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("subject,group\nS1\n");
+    table.close();
+    Open(w, Dialogs, study);
+    EXPECT_EQ(GridCharts(w).size(), 12);
+    EXPECT_TRUE(w.WarningBar->Text().contains("study.groups.csv: line 2: expected 2 columns, found 1"))
+        << w.WarningBar->Text().toStdString();
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
 }
 
