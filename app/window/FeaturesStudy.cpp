@@ -93,6 +93,22 @@ void TFeatures::OpenBtnClick()
     LoadFile(path);
 }
 
+void TFeatures::OpenGroupsClick()
+{
+    if (fExporting || !fStudy.Matrix())
+        return;
+    QString path = fSettings ? fSettings->Folder(TViewerSettings::TFolder::Open) : QString();
+    if (!DialogService().OpenFile(
+            QStringLiteral("Open groups"), QStringLiteral("Groups tables|*.tsv *.csv *.txt"), path))
+        return;
+    QString note;
+    ChangeStudy([&] { note = ApplyGroupsTable(fStudy, path); });
+    if (note.isEmpty())
+        WarningBar->hide();
+    else
+        WarningBar->ShowWarning(note);
+}
+
 void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser)
 {
     ChangeStudy([&] { fStudy.Show(std::move(mat), aUser); });

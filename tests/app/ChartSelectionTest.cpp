@@ -3,6 +3,7 @@
 #include "app/window/CenteredNotice.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/Legend.h"
+#include "app/window/MenuBar.h"
 #include "app/window/Switch.h"
 #include "app/window/WarningBar.h"
 #include "chart/HxChart.h"
@@ -236,6 +237,20 @@ TEST_F(FilterTest, GroupsTableBesideTheStudy)
     EXPECT_TRUE(w.WarningBar->Text().contains("study.groups.csv: line 2: expected 2 columns, found 1"))
         << w.WarningBar->Text().toStdString();
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
+
+    // File > Open groups... reads any table; one that cannot be read changes nothing and says why.
+    QFile other(Path("arms.tsv"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("subject\tgroup\nP1\tx\nS2\tx\n");
+    other.close();
+    Dialogs.OpenFileAnswers.push_back(other.fileName());
+    w.MenuBar->OpenGroupsAction->trigger();
+    w.AnalyteFilter->setText("TNF");
+    EXPECT_EQ(GridCharts(w), QStringList({"TNF/P1", "TNF/S2", "TNF/S1", "TNF/S10"}));
+    EXPECT_FALSE(w.WarningBar->isVisible());
+    Dialogs.OpenFileAnswers.push_back(table.fileName());
+    EXPECT_THROW(w.OpenGroupsClick(), std::exception);
+    EXPECT_EQ(GridCharts(w), QStringList({"TNF/P1", "TNF/S2", "TNF/S1", "TNF/S10"}));
 }
 
 // Quotes and ranges narrow the window's grid as they do the command line; a filter that keeps no
