@@ -8,8 +8,6 @@
 #include "app/study/StudyGroups.h"
 #include "app/summary/SummaryChart.h"
 #include "chart/HxChart.h"
-#include "matrix/FeatureMatrix.h"
-#include "matrix/table/SummaryTable.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
