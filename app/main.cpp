@@ -2,6 +2,7 @@
 #include "app/output/CommandLine.h"
 #include "app/output/HeadlessExport.h"
 #include "app/output/MemoryTuning.h"
+#include "app/summary/SummaryOutput.h"
 #include "app/window/Features.h"
 #include "platform/Application.h"
 #include "support/AppIcon.h"
@@ -94,7 +95,7 @@ int RunExport(int& argc, char** argv, const TCommandLine& Line)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(ExportMessageFilter);
     TApplication app(argc, argv);
-    return RunHeadlessExport(Line);
+    return Line.Mode == TRunMode::Summary ? RunHeadlessSummary(Line) : RunHeadlessExport(Line);
 }
 
 int RunCheckUpdate(int& argc, char** argv)
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
     case TRunMode::Export:
     case TRunMode::Report:
     case TRunMode::Overview:
+    case TRunMode::Summary:
         return RunExport(argc, argv, line);
     case TRunMode::Window:
         break;

@@ -44,6 +44,9 @@ printf 'investigator,subject,data_type,analyte,copy,time,y,sigma,count\r\n"Lab, 
 # Product, running version, then a listing page with setups, notes and an unsafe name.
 printf 'QuiloViewer\n1.0\n<html><body><ul>\n<li><a href="QuiloViewer_Setup.1.1.exe">QuiloViewer_Setup.1.1.exe</a></li>\n<li><a href="QuiloViewer_Setup.1.10.2.exe">x</a></li>\n<li><a href="QuiloViewer_Notes.txt">notes</a></li>\n<li><a href="../QuiloViewer_Setup.9.exe">up</a></li>\n<li><a class='"'"'x"y'"'"' href="quiloviewer_setup_2.0.exe">2.0</a></li>\n</ul></body></html>\n' > "$seeds/listing.html"
 for f in "$root"/examples/*.fmat "$seeds"/*.fmat; do seed matrix_reader "$f"; done
+# Groups tables, one of each kind, with an escape, an empty group and a quoted name.
+printf 'subject\tgroup\nS\\t1\tArm A\nS2\t\n' > "$seeds/groups.tsv"
+printf 'subject,group\r\n"S 1, left","Arm ""A"""\r\nS2,B\r\n' > "$seeds/groups.csv"
 for f in "$root"/examples/*.tsv "$seeds"/*.tsv "$seeds"/*.csv; do seed table_import "$f"; done
 # A listing where only the link targets may count: versions and names in other attributes, quoted
 # and bare targets, a name past 200 bytes and one with a query.

@@ -68,6 +68,19 @@ const std::vector<TOption>& Options()
                 s.Line.Mode = TRunMode::Report;
                 s.Line.ReportFile = v;
             }},
+        {"--summary", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--summary needs a folder or a PDF file name"));
+                s.Line.Mode = TRunMode::Summary;
+                s.Line.SummaryTarget = v;
+            }},
+        {"--groups", true, true,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--groups needs a groups table"));
+                s.Line.GroupsFile = v;
+            }},
         {"--format", true, false,
             [](TParseState& s, const QString& v) {
                 if (v != QLatin1String("png") && v != QLatin1String("svg") && v != QLatin1String("pdf"))
@@ -178,19 +191,22 @@ void ApplyOption(TParseState& state, const QString& arg, const QStringList& args
 
 void CheckCombination(const TParseState& s)
 {
+    const bool summary = s.Line.Mode == TRunMode::Summary;
     const bool writes = s.Line.Mode == TRunMode::Export || s.Line.Mode == TRunMode::Report
-        || s.Line.Mode == TRunMode::Overview;
+        || s.Line.Mode == TRunMode::Overview || summary;
     if (!writes && !s.ExportOnlySeen.isEmpty())
         throw TUsageError(QStringLiteral("option %1 needs --export or --report").arg(s.ExportOnlySeen));
     if (s.Line.Mode != TRunMode::Overview && !s.OverviewOnlySeen.isEmpty())
         throw TUsageError(QStringLiteral("option %1 needs --overview").arg(s.OverviewOnlySeen));
     if (s.Line.Mode == TRunMode::Overview && s.Line.FileName.isEmpty())
         throw TUsageError(QStringLiteral("--overview needs the file to show"));
-    if (s.FormatSeen && s.Line.Mode != TRunMode::Export)
+    if (s.FormatSeen && s.Line.Mode != TRunMode::Export && !summary)
         throw TUsageError(QStringLiteral("option --format needs --export"));
     // The report names every chart at its row and column already.
-    if (s.LabelsSeen && s.Line.Mode != TRunMode::Export)
+    if (s.LabelsSeen && s.Line.Mode != TRunMode::Export && !summary)
         throw TUsageError(QStringLiteral("option --labels needs --export"));
+    if (summary && s.Line.FileName.isEmpty())
+        throw TUsageError(QStringLiteral("--summary needs the file to summarise"));
     if (s.Positionals > 1)
         throw TUsageError(QStringLiteral("only one file may be given"));
     if (s.Line.Mode == TRunMode::Export && s.Line.FileName.isEmpty())
@@ -235,10 +251,11 @@ QString UsageText()
         "  quiloviewer --export DIR [--format png|svg|pdf] [--investigator NAME] [--data-type NAME]\n"
         "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
         "              [--subjects TEXT] [--same-scale] [--labels] [--bars sd|sem|ci95]\n"
-        "              [--time-order \"A,B,...\"] FILE\n"
+        "              [--time-order \"A,B,...\"] [--groups FILE] FILE\n"
         "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
         "  quiloviewer --overview OUT.png|svg|pdf [--show change|largest|value|zscore] [--time T]\n"
         "              [--baseline T] [--cluster] [selection options as --export] FILE\n"
+        "  quiloviewer --summary DIR|OUT.pdf [--groups FILE] [selection options] FILE\n"
         "  quiloviewer --check-update\n"
         "  quiloviewer --help | --version\n"
         "\n"
@@ -278,6 +295,14 @@ QString UsageText()
         "                       interval (Student's t; no bar where a point has one reading)\n"
         "  --time-order NAMES   the time points to show first, in this order, separated by commas;\n"
         "                       the others follow in their automatic order\n"
+        "  --summary DIR|OUT.pdf  write the group summary of FILE: for every analyte one chart with a\n"
+        "                       line per group, the mean over the group's subjects of each subject's\n"
+        "                       Mean with its standard error (geometric with --log), as\n"
+        "                       DIR/investigator/groups/analyte_datatype.png (or --format), or a PDF report\n"
+        "  --groups FILE        the groups table (columns subject and group, TSV or CSV); without it\n"
+        "                       FILE's STUDY.groups.tsv or STUDY.groups.csv beside it is read. The\n"
+        "                       subjects are then ordered by group, and in --subjects group:NAME\n"
+        "                       (or group:\"NAME WITH SPACES\") keeps the subjects of a group\n"
         "  --check-update       look for a newer release and print the result\n"
         "  --help               print this text\n"
         "  --version            print the version\n"

@@ -14,6 +14,7 @@ enum class TRunMode {
     Export,
     Report,
     Overview,
+    Summary,
     CheckUpdate,
     Help,
     Version
@@ -48,6 +49,8 @@ struct TCommandLine
     bool Cluster = false; // rows and columns in cluster order with their dendrograms
     std::optional<TErrorBars> Bars; // what the error bars show; unset: as remembered (SD on export)
     QStringList TimeOrder; // time points to show first, in this order
+    QString SummaryTarget; // the folder of the summary charts, or the summary report's PDF file
+    QString GroupsFile; // the groups table; empty: the one beside the study
 };
 
 // A command line that does not follow the usage; the program prints the message and exits with 2.

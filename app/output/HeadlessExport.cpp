@@ -5,13 +5,14 @@
 #include "app/overview/OverviewMap.h"
 #include "app/overview/OverviewPicture.h"
 #include "app/study/ShownStudy.h"
+#include "app/study/StudyGroups.h"
 #include "matrix/TimeOrder.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 
 #include <cstdio>
 
@@ -54,6 +55,10 @@ bool Select(TShownStudy& Study, const TCommandLine& Line)
     Study.SetMeanShown(Line.Mean);
     if (!HideCopies(Study, Line.HiddenCopies))
         return false;
+    // The columns by group and the filter's group:NAME, from the table named or the one beside.
+    const QString unknown = ApplyGroupsTable(Study, Line.GroupsFile);
+    if (!unknown.isEmpty())
+        std::fprintf(stderr, "quiloviewer: warning: %s\n", unknown.toLocal8Bit().constData());
     Study.SetSelection(Line.Selection);
     Study.SetSameScale(Line.SameScale);
     Study.SetBars(Line.Bars.value_or(TErrorBars::SD));

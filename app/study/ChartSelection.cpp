@@ -1,35 +1,38 @@
 #include "app/study/ChartSelection.h"
 
+#include "matrix/table/GroupsTable.h"
+
 TNameFilter::TNameFilter(const QString& Text)
     : fText(Text)
     , fTerms(ParseNameTerms(Text))
 { }
 
-bool TNameFilter::Keeps(const QString& Name) const
+bool TNameFilter::Keeps(const QString& Name, const TSubjectGroups* Groups) const
 {
     if (fTerms.empty())
         return true;
+    const QString group = Groups ? Groups->Groups().value(Groups->GroupOf(Name)) : QString();
     for (const TNameTerm& term : fTerms)
-        if (term.Matches(Name))
+        if (term.Matches(Name, group))
             return true;
     return false;
 }
 
-std::vector<int> TNameFilter::Kept(const QStringList& Names) const
+std::vector<int> TNameFilter::Kept(const QStringList& Names, const TSubjectGroups* Groups) const
 {
     std::vector<int> kept;
     kept.reserve(static_cast<std::size_t>(Names.size()));
     for (int i = 0; i < Names.size(); ++i)
-        if (Keeps(Names[i]))
+        if (Keeps(Names[i], Groups))
             kept.push_back(i);
     return kept;
 }
 
-void TShownCells::Select(
-    const TChartSelection& Selection, const QStringList& Analytes, const QStringList& Subs)
+void TShownCells::Select(const TChartSelection& Selection, const QStringList& Analytes,
+    const QStringList& Subs, const TSubjectGroups* Groups)
 {
     fRows = Selection.Analytes.Kept(Analytes);
-    fCols = Selection.Subjects.Kept(Subs);
+    fCols = Selection.Subjects.Kept(Subs, Groups);
     fRowOf = Places(fRows, Analytes.size());
     fColOf = Places(fCols, Subs.size());
 }

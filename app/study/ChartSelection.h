@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+class TSubjectGroups;
+
 // Keeps the names that any of the terms of a text matches (TNameTerm: a part of the name, a
 // quoted whole name or a numbered range), ignoring letter case; a text without terms keeps every
 // name.
@@ -17,9 +19,10 @@ public:
 
     const QString& Text() const { return fText; }
     bool KeepsAll() const { return fTerms.empty(); }
-    bool Keeps(const QString& Name) const;
+    // Groups, when given, tell the group of a subject for the terms group:NAME.
+    bool Keeps(const QString& Name, const TSubjectGroups* Groups = nullptr) const;
     // The positions of the kept names, in their order.
-    std::vector<int> Kept(const QStringList& Names) const;
+    std::vector<int> Kept(const QStringList& Names, const TSubjectGroups* Groups = nullptr) const;
 
 private:
     QString fText;
@@ -41,7 +44,8 @@ struct TChartSelection
 class TShownCells
 {
 public:
-    void Select(const TChartSelection& Selection, const QStringList& Analytes, const QStringList& Subs);
+    void Select(const TChartSelection& Selection, const QStringList& Analytes, const QStringList& Subs,
+        const TSubjectGroups* Groups = nullptr);
     void Clear();
 
     const std::vector<int>& Rows() const { return fRows; }

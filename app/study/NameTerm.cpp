@@ -37,8 +37,12 @@ std::optional<TNameTerm> RangeOf(QStringView From, QStringView To)
         first->Prefix, std::min(first->Number, last->Number), std::max(first->Number, last->Number));
 }
 
+const QLatin1String GroupPrefix("group:");
+
 TNameTerm WordTerm(const QString& Word)
 {
+    if (Word.size() > GroupPrefix.size() && Word.startsWith(GroupPrefix, Qt::CaseInsensitive))
+        return TNameTerm::Group(Word.mid(GroupPrefix.size()));
     const qsizetype dots = Word.indexOf(QLatin1String(".."));
     if (dots > 0) {
         if (const auto range = RangeOf(QStringView(Word).left(dots), QStringView(Word).mid(dots + 2)))
@@ -69,9 +73,16 @@ TNameTerm TNameTerm::Range(const QString& Prefix, qulonglong First, qulonglong L
     return {TKind::Range, Prefix, First, Last};
 }
 
-bool TNameTerm::Matches(const QString& Name) const
+TNameTerm TNameTerm::Group(const QString& Name)
+{
+    return {TKind::Group, Name};
+}
+
+bool TNameTerm::Matches(const QString& Name, const QString& Group) const
 {
     switch (Kind) {
+    case TKind::Group:
+        return !Group.isEmpty() && Group.compare(Text, Qt::CaseInsensitive) == 0;
     case TKind::Part:
         return Name.contains(Text, Qt::CaseInsensitive);
     case TKind::Exact:
@@ -97,12 +108,16 @@ std::vector<TNameTerm> ParseNameTerms(const QString& Text)
     for (qsizetype pos = 0; pos < Text.size(); ++pos) {
         const QChar c = Text[pos];
         if (c == u'"') {
+            // group:"Arm A" names a group whose name holds spaces.
+            const bool group = word.compare(GroupPrefix, Qt::CaseInsensitive) == 0;
+            if (group)
+                word.clear();
             endWord();
             const qsizetype close = Text.indexOf(u'"', pos + 1);
             const qsizetype end = close < 0 ? Text.size() : close;
             const QString quoted = Text.mid(pos + 1, end - pos - 1);
             if (!quoted.isEmpty())
-                terms.push_back(TNameTerm::Exact(quoted));
+                terms.push_back(group ? TNameTerm::Group(quoted) : TNameTerm::Exact(quoted));
             pos = end;
         } else if (c.isSpace()) {
             endWord();

@@ -7,6 +7,7 @@
 //   IL6        keeps the names that contain "IL6"
 //   "S1"       keeps only the name "S1" (quotes also hold spaces: "IFN gamma")
 //   S1-S20     keeps the names made of the prefix "S" and a number from 1 to 20, as does S1..S20
+//   group:A    keeps the subjects of group "A" (group:"Arm A" for a name with spaces)
 class TNameTerm
 {
 public:
@@ -14,17 +15,20 @@ public:
         Part,
         Exact,
         Range,
+        Group,
     };
 
     static TNameTerm Part(const QString& Text);
     static TNameTerm Exact(const QString& Text);
     static TNameTerm Range(const QString& Prefix, qulonglong First, qulonglong Last);
+    static TNameTerm Group(const QString& Name);
 
-    bool Matches(const QString& Name) const;
+    // Group is the name's group, empty when it has none; only a group term reads it.
+    bool Matches(const QString& Name, const QString& Group = {}) const;
     bool operator==(const TNameTerm&) const = default;
 
     TKind Kind = TKind::Part;
-    QString Text; // the part, the exact name, or the range's prefix
+    QString Text; // the part, the exact name, the range's prefix or the group
     qulonglong First = 0;
     qulonglong Last = 0;
 };

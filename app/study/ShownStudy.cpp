@@ -78,6 +78,8 @@ TLoadWarning TShownStudy::Load(const QString& FileName)
 void TShownStudy::Open(std::unique_ptr<TFeatureMatrix> Mat, const QString& FileName)
 {
     fSelection = {};
+    fGroupsTable.reset();
+    fGroupsFile.clear();
     fKeepUser = fMat != nullptr;
     const auto reset = qScopeGuard([this] { fKeepUser = false; });
     Show(std::move(Mat), std::nullopt);
@@ -147,17 +149,49 @@ void TShownStudy::FillNames()
         fAllAnalytes.emplace();
         fMat->GetAnalyteList(*fAllAnalytes);
     }
-    fSubs = std::make_unique<QStringList>(names.Subs);
+    fSubs = std::make_unique<QStringList>();
+    FillSubjects();
     fAnalytes = std::make_unique<QStringList>(*fAllAnalytes);
     fReps = std::make_unique<QStringList>(names.Reps);
     fAutoTimes = names.Times;
     fUnreadTimes = names.Unread;
     fTimes = std::make_unique<QStringList>(OrderedAs(fAutoTimes, fTimeOrders.Find(fAutoTimes)));
-    fSubIndex = FirstPositionIgnoringCase(*fSubs);
     fAnalyteIndex = FirstPositionIgnoringCase(*fAnalytes);
     fCopyShown.assign(static_cast<std::size_t>(fReps->size()), true);
     fMeanShown = false;
     Select();
+}
+
+// The investigator's subjects in numbered order or, with a groups table, by group first.
+void TShownStudy::FillSubjects()
+{
+    *fSubs = NamesOf(fUser).Subs;
+    fGroups = fGroupsTable ? TSubjectGroups(*fGroupsTable, *fSubs) : TSubjectGroups();
+    if (fGroupsTable)
+        *fSubs = fGroups.Ordered();
+    fSubIndex = FirstPositionIgnoringCase(*fSubs);
+}
+
+void TShownStudy::SetGroups(const TGroupsTable& Table, const QString& FileName)
+{
+    fGroupsTable = Table;
+    fGroupsFile = FileName;
+    if (fMat && HasNames()) {
+        FillSubjects();
+        Select();
+    }
+    Changed();
+}
+
+void TShownStudy::ClearGroups()
+{
+    fGroupsTable.reset();
+    fGroupsFile.clear();
+    if (fMat && HasNames()) {
+        FillSubjects();
+        Select();
+    }
+    Changed();
 }
 
 void TShownStudy::FreeLists()
@@ -279,7 +313,7 @@ void TShownStudy::SetTimeOrder(const QStringList& Order)
 
 void TShownStudy::Select()
 {
-    fShown.Select(fSelection, *fAnalytes, *fSubs);
+    fShown.Select(fSelection, *fAnalytes, *fSubs, Groups());
 }
 
 QStringList TShownStudy::ShownAnalytes() const

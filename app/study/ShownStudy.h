@@ -7,6 +7,7 @@
 #include "matrix/ErrorBars.h"
 #include "matrix/LoadWarning.h"
 #include "matrix/NameMatch.h"
+#include "matrix/table/GroupsTable.h"
 
 #include <QHash>
 #include <QString>
@@ -87,6 +88,11 @@ public:
     // The orders set by hand, by set of time points; a study shown later finds its own there.
     TTimeOrders& TimeOrders() { return fTimeOrders; }
     const TTimeOrders& TimeOrders() const { return fTimeOrders; }
+    // Puts the subjects in the groups of Table, read from FileName: the columns are ordered by
+    // group (in the table's order), then as before, and the filter's group:NAME terms keep a
+    // group's subjects. Opening another study lets go of the groups.
+    void SetGroups(const TGroupsTable& Table, const QString& FileName);
+    void ClearGroups();
 
     const TFeatureMatrix* Matrix() const { return fMat.get(); }
     const QString& StudyFile() const { return fStudyFile; }
@@ -121,6 +127,11 @@ public:
     // The time points shown last in the automatic order because they do not read as times; empty
     // while the order is set by hand.
     QStringList UnreadTimes() const { return TimeOrderByHand() ? QStringList() : fUnreadTimes; }
+    // The subjects of the investigator in their groups; null without a groups table.
+    const TSubjectGroups* Groups() const { return fGroupsTable ? &fGroups : nullptr; }
+    const QString& GroupsFile() const { return fGroupsFile; }
+    // The groups table as read, for the subjects of every investigator; null without one.
+    const TGroupsTable* GroupsTable() const { return fGroupsTable ? &*fGroupsTable : nullptr; }
 
     // The filter's rows and columns as positions in Analytes() and Subs().
     const TShownCells& Shown() const { return fShown; }
@@ -151,6 +162,7 @@ private:
     const TUserNames& NamesOf(const QString& User);
     void FreeLists();
     void Select();
+    void FillSubjects();
     void Changed() { fFill.reset(); }
 
     std::unique_ptr<TFeatureMatrix> fMat;
@@ -183,6 +195,9 @@ private:
     QStringList fAutoTimes;
     QStringList fUnreadTimes;
     bool fKeepUser = false; // set while Open shows another study
+    std::optional<TGroupsTable> fGroupsTable;
+    QString fGroupsFile;
+    TSubjectGroups fGroups;
     TShownCells fShown;
     // Made when first asked for after a change.
     mutable std::shared_ptr<TGridFill> fFill;

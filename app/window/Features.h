@@ -126,6 +126,9 @@ public:
     void ScrollBoxViewportPositionChange(
         QPoint OldViewportPosition, QPoint NewViewportPosition, bool ContentSizeChanged);
 
+    // "Open groups...": asks for a groups table and puts the shown study's subjects in its groups;
+    // a table that cannot be read leaves the study as it was and raises its error.
+    void OpenGroupsClick();
     // Opens a study of Open Recent; one that is gone is removed from the list with a message.
     void OpenRecent(const QString& File);
     // The legend's Mean row, and whether a study opens with it checked.

@@ -2,6 +2,7 @@
 #include "app/study/ChartContent.h"
 #include "app/study/ImageList.h"
 #include "app/study/StudyFile.h"
+#include "app/study/StudyGroups.h"
 #include "app/window/CenteredNotice.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/ChartWindow.h"
@@ -48,6 +49,18 @@ bool HoldsItems(const QComboBox& Box, const QStringList& Items)
     return true;
 }
 
+// Puts the study's subjects in the groups of the table beside it, when there is one. A table that
+// cannot be read must not keep the study from opening: its error is answered as a note, as is the
+// list of subjects it names that the study lacks.
+QString GroupsBeside(TShownStudy& Study)
+{
+    try {
+        return ApplyGroupsTable(Study, {});
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace
 
 TLoadWarning TFeatures::LoadFile(const QString& FileName)
@@ -61,10 +74,19 @@ TLoadWarning TFeatures::LoadFile(const QString& FileName)
     WarningBar->hide();
     Status->Clear();
     fTimesWarned.clear();
-    ChangeStudy([&] { fStudy.Open(std::move(mat), FileName); });
+    QString groupsNote;
+    ChangeStudy([&] {
+        fStudy.Open(std::move(mat), FileName);
+        groupsNote = GroupsBeside(fStudy);
+    });
     Recent.Add(FileName);
+    QStringList notes;
     if (warning != TLoadWarning::None)
-        WarningBar->ShowWarning(LoadWarningText(warning, QFileInfo(FileName).fileName(), cutPoint));
+        notes << LoadWarningText(warning, QFileInfo(FileName).fileName(), cutPoint);
+    if (!groupsNote.isEmpty())
+        notes << groupsNote;
+    if (!notes.isEmpty())
+        WarningBar->ShowWarning(notes.join(u' '));
     return warning;
 }
 
@@ -78,6 +100,22 @@ void TFeatures::OpenBtnClick()
     if (fSettings)
         fSettings->SetFolderOfFile(TViewerSettings::TFolder::Open, path);
     LoadFile(path);
+}
+
+void TFeatures::OpenGroupsClick()
+{
+    if (fExporting || !fStudy.Matrix())
+        return;
+    QString path = fSettings ? fSettings->Folder(TViewerSettings::TFolder::Open) : QString();
+    if (!DialogService().OpenFile(
+            QStringLiteral("Open groups"), QStringLiteral("Groups tables|*.tsv *.csv *.txt"), path))
+        return;
+    QString note;
+    ChangeStudy([&] { note = ApplyGroupsTable(fStudy, path); });
+    if (note.isEmpty())
+        WarningBar->hide();
+    else
+        WarningBar->ShowWarning(note);
 }
 
 void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser)

@@ -59,6 +59,8 @@ void TMenuBar::CreateFileMenu()
     RecentMenu->setToolTipsVisible(true);
     SaveAction = AddItem(FileMenu, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
         [this] { fWindow.SaveBtnClick(); });
+    OpenGroupsAction
+        = AddItem(FileMenu, QStringLiteral("Open &groups..."), {}, [this] { fWindow.OpenGroupsClick(); });
     ExportAction = AddItem(FileMenu, QStringLiteral("&Export..."), QKeySequence(Qt::CTRL | Qt::Key_E),
         [this] { fWindow.ExportBtnClick(); });
     // The top bar's context menu item, which the shortcut and this menu share.

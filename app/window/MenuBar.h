@@ -27,6 +27,7 @@ public:
     QAction* OpenAction = nullptr;
     QAction* SaveAction = nullptr;
     QAction* ExportAction = nullptr;
+    QAction* OpenGroupsAction = nullptr;
     QAction* QuitAction = nullptr;
     QAction* LogAction = nullptr;
     QAction* MeanAction = nullptr;

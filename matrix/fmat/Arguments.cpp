@@ -21,6 +21,7 @@ const std::vector<TCommandForm>& CommandForms()
         {"means", 1, {"--investigator", "--data-type", "--format", "--bars", "--time-order"}, {}, {"--log"}},
         {"changes", 1, {"--investigator", "--data-type", "--time", "--baseline", "--top", "--format"}, {}},
         {"import", 1, {"-o"}, {"-o"}},
+        {"summary", 1, {"--groups", "--investigator", "--data-type"}, {"--groups"}, {"--log"}},
         {"generate", 0,
             {"-o", "--investigators", "--subjects", "--data-types", "--analytes", "--copies", "--times",
                 "--seed"},
@@ -123,6 +124,7 @@ QString UsageText()
         "                  [--bars sd|sem|ci95] [--time-order \"A,B,...\"]\n"
         "       fmat changes FILE [--time T] [--baseline T] [--investigator NAME] [--data-type NAME]\n"
         "                    [--top N] [--format tsv|csv]\n"
+        "       fmat summary FILE --groups GROUPS [--investigator NAME] [--data-type NAME] [--log]\n"
         "       fmat import INPUT -o OUTPUT.fmat\n"
         "       fmat generate -o OUTPUT.fmat [--investigators N] [--subjects N] [--data-types N]\n"
         "                     [--analytes N] [--copies N] [--times N] [--seed N]\n"
@@ -140,6 +142,10 @@ QString UsageText()
         "          order unless --baseline names one) to --time T, or to every other time point, one\n"
         "          line per chart and time point with both Means and log2_change, the largest\n"
         "          change first; charts whose change cannot be computed are left out\n"
+        "summary   prints each group's mean over its subjects of their Means and its standard\n"
+        "          error, per analyte and time point (columns investigator data_type analyte group\n"
+        "          time n mean sem); GROUPS is a table of the columns subject and group; --log\n"
+        "          gives the geometric mean and its error in log10 units\n"
         "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
         "generate  writes a synthetic study, the same for the same options and seed\n");
 }

@@ -6,7 +6,9 @@
 #include "matrix/StudyGenerator.h"
 #include "matrix/TimeOrder.h"
 #include "matrix/table/ChangesTable.h"
+#include "matrix/table/GroupsTable.h"
 #include "matrix/table/MeansTable.h"
+#include "matrix/table/SummaryTable.h"
 #include "matrix/table/TableDump.h"
 #include "matrix/table/TableImport.h"
 #include "matrix/table/TableText.h"
@@ -276,6 +278,37 @@ int RunChanges(const TArguments& Args)
     Out.open(stdout, QIODevice::WriteOnly);
     try {
         WriteChangesTable(Matrix, Query, Out);
+    } catch (const EStreamError& Error) {
+        throw EToolError("<stdout>", Error.what());
+    } catch (const EMatrixError& Error) {
+        throw EToolError(File, Error.what());
+    }
+    return 0;
+}
+
+// The groups table is read whole before anything is printed; the subjects it names that the study
+// lacks are listed in one warning, since a misspelt name would otherwise quietly fall out of its group.
+int RunSummary(const TArguments& Args)
+{
+    TSummaryQuery Query;
+    if (Args.Options.contains("--investigator"))
+        Query.User = Args.Option("--investigator");
+    if (Args.Options.contains("--data-type"))
+        Query.Mode = Args.Option("--data-type");
+    Query.Scale = Args.Options.contains("--log") ? TValueScale::Log : TValueScale::Linear;
+    const QString File = Args.Positional[0];
+    const QString GroupsFile = Args.Option("--groups");
+    const TFeatureMatrix Matrix = LoadMatrix(File);
+    TGroupsTable Table;
+    OnFile(GroupsFile, [&] { Table = LoadGroupsTable(GroupsFile); });
+    const QString Warning
+        = UnknownSubjectsWarning(GroupsFile, TSubjectGroups(Table, AllSubjects(Matrix)).Unknown());
+    if (!Warning.isEmpty())
+        std::fputs(("fmat: warning: " + Warning + '\n').toUtf8().constData(), stderr);
+    QFile Out;
+    Out.open(stdout, QIODevice::WriteOnly);
+    try {
+        WriteSummaryTable(Matrix, Table, Query, Out);
     } catch (const EStreamError& Error) {
         throw EToolError("<stdout>", Error.what());
     } catch (const EMatrixError& Error) {

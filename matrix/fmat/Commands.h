@@ -19,5 +19,6 @@ int RunInfo(const TArguments& Args);
 int RunDump(const TArguments& Args);
 int RunMeans(const TArguments& Args);
 int RunChanges(const TArguments& Args);
+int RunSummary(const TArguments& Args);
 int RunImport(const TArguments& Args);
 int RunGenerate(const TArguments& Args);

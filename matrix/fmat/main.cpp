@@ -20,6 +20,8 @@ int Run(const TArguments& Args)
         return RunMeans(Args);
     if (Args.Command == "changes")
         return RunChanges(Args);
+    if (Args.Command == "summary")
+        return RunSummary(Args);
     if (Args.Command == "import")
         return RunImport(Args);
     if (Args.Command == "generate")

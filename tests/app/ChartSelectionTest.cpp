@@ -3,12 +3,16 @@
 #include "app/window/CenteredNotice.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/Legend.h"
+#include "app/window/MenuBar.h"
 #include "app/window/Switch.h"
+#include "app/window/WarningBar.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
+#include "matrix/table/GroupsTable.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -82,6 +86,35 @@ TEST(NameFilter, QuotesAndRanges)
         EXPECT_FALSE(filter.KeepsAll());
     }
     EXPECT_TRUE(TNameFilter("\"\" ").KeepsAll());
+}
+
+// group:NAME keeps a group's subjects, ignoring case, alone or beside other words; without groups
+// it keeps nothing.
+TEST(NameFilter, GroupTerms)
+{
+    const QStringList names = {"S1", "S2", "S3", "S4", "P1"};
+    const TSubjectGroups groups(
+        ReadGroupsTable("subject,group\nS1,Arm A\nS2,B\nS3,Arm A\nS4,group:x\n"), names);
+    struct Row
+    {
+        QString text;
+        QStringList kept;
+    };
+    const std::vector<Row> rows = {
+        {"group:b", {"S2"}}, {"group:\"arm a\"", {"S1", "S3"}}, {"GROUP:\"Arm A\" p1", {"S1", "S3", "P1"}},
+        {"group:B group:\"(no group)\"", {"S2", "P1"}}, {"group:Arm", {}}, {"group:group:x", {"S4"}},
+        {"\"group:x\"", {}}, // quoted whole: the exact name "group:x", which no subject has
+        {"group:", {}}, // a part of a name, which none has
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        const TNameFilter filter(row.text);
+        QStringList kept;
+        for (int i : filter.Kept(names, &groups))
+            kept << names[i];
+        EXPECT_EQ(kept, row.kept);
+    }
+    EXPECT_TRUE(TNameFilter("group:b").Kept(names).empty());
 }
 
 TEST(ShownCells, MapsBetweenFullListsAndKeptOnes)
@@ -173,6 +206,51 @@ TEST_F(FilterTest, FieldsNarrowTheGridAtOnceAndStayAcrossChanges)
     EXPECT_EQ(w.User->currentIndex(), 1);
     EXPECT_EQ(GridCharts(w).size(), w.Analytes()->size() * w.Subs()->size());
     EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
+// A groups table beside the study orders the grid's columns by group and feeds the Subjects field;
+// the subjects it names that the study lacks, or the error of a table that cannot be read, show in
+// the warning bar while the study opens all the same.
+TEST_F(FilterTest, GroupsTableBesideTheStudy)
+{
+    const QString study = WriteMatrix("study.fmat", Study());
+    QFile table(Path("study.groups.csv"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("subject,group\nS10,Arm B\nS2,Arm A\nS1,Arm B\nS77,Arm A\n");
+    table.close();
+    TFeatures w;
+    w.show();
+    Open(w, Dialogs, study);
+    w.AnalyteFilter->setText("TNF");
+    EXPECT_EQ(GridCharts(w), QStringList({"TNF/S1", "TNF/S10", "TNF/S2", "TNF/P1"}));
+    ASSERT_TRUE(w.WarningBar->isVisible());
+    EXPECT_TRUE(w.WarningBar->Text().endsWith("names 1 subject(s) the study does not have: S77"))
+        << w.WarningBar->Text().toStdString();
+    w.SubjectFilter->setText("group:\"arm b\" p1");
+    EXPECT_EQ(GridCharts(w), QStringList({"TNF/S1", "TNF/S10", "TNF/P1"}));
+
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("subject,group\nS1\n");
+    table.close();
+    Open(w, Dialogs, study);
+    EXPECT_EQ(GridCharts(w).size(), 12);
+    EXPECT_TRUE(w.WarningBar->Text().contains("study.groups.csv: line 2: expected 2 columns, found 1"))
+        << w.WarningBar->Text().toStdString();
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+
+    // File > Open groups... reads any table; one that cannot be read changes nothing and says why.
+    QFile other(Path("arms.tsv"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("subject\tgroup\nP1\tx\nS2\tx\n");
+    other.close();
+    Dialogs.OpenFileAnswers.push_back(other.fileName());
+    w.MenuBar->OpenGroupsAction->trigger();
+    w.AnalyteFilter->setText("TNF");
+    EXPECT_EQ(GridCharts(w), QStringList({"TNF/P1", "TNF/S2", "TNF/S1", "TNF/S10"}));
+    EXPECT_FALSE(w.WarningBar->isVisible());
+    Dialogs.OpenFileAnswers.push_back(table.fileName());
+    EXPECT_THROW(w.OpenGroupsClick(), std::exception);
+    EXPECT_EQ(GridCharts(w), QStringList({"TNF/P1", "TNF/S2", "TNF/S1", "TNF/S10"}));
 }
 
 // Quotes and ranges narrow the window's grid as they do the command line; a filter that keeps no

@@ -92,6 +92,14 @@ TEST(CommandLine, FormatAndReport)
     EXPECT_TRUE(report.Log);
     EXPECT_TRUE(report.Mean);
     EXPECT_EQ(report.HiddenCopies, QStringList {"x"});
+    const TCommandLine summary = ParseCommandLine(
+        {"--summary", "out", "--groups", "g.csv", "--format", "svg", "--labels", "--log", "f.fmat"});
+    EXPECT_EQ(summary.Mode, TRunMode::Summary);
+    EXPECT_EQ(summary.SummaryTarget, "out");
+    EXPECT_EQ(summary.GroupsFile, "g.csv");
+    EXPECT_EQ(summary.ExportFormat, "svg");
+    EXPECT_TRUE(summary.Labels && summary.Log);
+    EXPECT_EQ(ParseCommandLine({"--summary=s.pdf", "f.fmat"}).GroupsFile, "");
 }
 
 TEST(CommandLine, Overview)
@@ -161,6 +169,10 @@ TEST(CommandLine, UsageErrors)
         {"--export", "out", "--bars", "a.fmat"},
         {"--time-order", "Day 1", "a.fmat"},
         {"--export", "out", "--time-order", " , ", "a.fmat"},
+        {"--summary", "out"},
+        {"--summary=", "a.fmat"},
+        {"--summary", "out", "--groups=", "a.fmat"},
+        {"--groups", "g.tsv", "a.fmat"},
     };
     for (const QStringList& args : rows) {
         SCOPED_TRACE(args.join(' ').toStdString());

@@ -123,6 +123,36 @@ TEST_F(ShownStudyTest, SwitchingBackShowsEachInvestigatorsOwnNames)
     EXPECT_EQ(study.AnalytePosition("il2"), 0);
 }
 
+// A groups table orders the columns by group and lets the filter keep a group; it follows another
+// investigator, and another study lets go of it.
+TEST_F(ShownStudyTest, GroupsOrderTheColumnsAndFeedTheFilter)
+{
+    TShownStudy study;
+    study.Show(MakeMatrix({{"U", "S1", "M", "A", "r", "1"}, {"U", "S2", "M", "A", "r", "1"},
+                   {"U", "S3", "M", "A", "r", "1"}, {"U", "S4", "M", "A", "r", "1"},
+                   {"V", "S4", "M", "A", "r", "1"}, {"V", "S5", "M", "A", "r", "1"}}),
+        std::nullopt);
+    study.SetSelection({TNameFilter(), TNameFilter("group:x")});
+    EXPECT_TRUE(study.ShownSubs().isEmpty());
+    study.SetGroups(ReadGroupsTable("subject\tgroup\nS3\tx\nS2\ty\nS1\tx\n"), "g.tsv");
+    EXPECT_EQ(*study.Subs(), QStringList({"S1", "S3", "S2", "S4"}));
+    EXPECT_EQ(study.ShownSubs(), QStringList({"S1", "S3"}));
+    EXPECT_EQ(study.SubPosition("s2"), 2);
+    EXPECT_EQ(study.Fill()->Content->Subs, *study.Subs());
+    study.SetSelection({TNameFilter(), TNameFilter("group:\"(no group)\"")});
+    study.ChooseUser("V");
+    EXPECT_EQ(study.ShownSubs(), QStringList({"S4", "S5"}));
+    ASSERT_NE(study.Groups(), nullptr);
+    EXPECT_EQ(study.Groups()->Groups(), QStringList({"(no group)"}));
+    study.ClearGroups();
+    EXPECT_EQ(study.Groups(), nullptr);
+    EXPECT_TRUE(study.ShownSubs().isEmpty());
+    study.SetGroups(ReadGroupsTable("subject,group\nS5,x\n"), "g.csv");
+    study.Open(MakeMatrix({{"U", "S5", "M", "A", "r", "1"}}), "other.fmat");
+    EXPECT_EQ(study.Groups(), nullptr);
+    EXPECT_EQ(study.GroupsFile(), "");
+}
+
 TEST_F(ShownStudyTest, WhatTheChartsDrawFollowsTheChoices)
 {
     TShownStudy study;

@@ -382,4 +382,48 @@ TEST_F(FmatCli, GenerateIsDeterministicForASeed)
     EXPECT_EQ(Dumped.Out.count('\n'), 1 + 2 * 5 * 2 * 3 * 2 * 4);
 }
 
+TEST_F(FmatCli, SummaryOfGroupsFromATableBesideTheStudy)
+{
+    const QString Study = PathOf("arms.fmat");
+    const TProcessResult Made = Run({"import", "-", "-o", Study},
+        "investigator\tsubject\tdata_type\tanalyte\tcopy\ttime\ty\tsigma\tcount\n"
+        "Lee\tS1\tMFI\tIL6\t1\tDay 3\t4\t1\t1\n"
+        "Lee\tS1\tMFI\tIL6\t1\tDay 1\t2\t1\t1\n"
+        "Lee\tS2\tMFI\tIL6\t1\tDay 1\t4\t1\t1\n"
+        "Lee\tS3\tMFI\tIL6\t1\tDay 1\t10\t1\t1\n");
+    ASSERT_EQ(Made.ExitCode, 0) << Made.Err.constData();
+    const QString Groups = PathOf("arms.groups.csv");
+    WriteFile(Groups, "subject,group\r\nS3,\"Arm B, high\"\r\nS1,Arm A\r\nS2,Arm A\r\nS7,Arm A\r\n");
+
+    TProcessResult Result = Run({"summary", Study, "--groups", Groups});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    EXPECT_EQ(Result.Out,
+        "investigator\tdata_type\tanalyte\tgroup\ttime\tn\tmean\tsem\n"
+        "Lee\tMFI\tIL6\tArm B, high\tDay 1\t1\t10\tNA\n"
+        "Lee\tMFI\tIL6\tArm A\tDay 1\t2\t3\t1\n"
+        "Lee\tMFI\tIL6\tArm A\tDay 3\t1\t4\tNA\n");
+    EXPECT_EQ(Result.Err,
+        "fmat: warning: " + Groups.toUtf8() + " names 1 subject(s) the study does not have: S7\n");
+
+    // On the log scale: the logs of 2 and 4, their mean log10(√8) and standard error log10(2) / 2.
+    Result = Run({"summary", Study, "--groups", Groups, "--log", "--data-type", "MFI"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Err.constData();
+    const QList<QByteArray> Fields = Result.Out.split('\n').value(2).split('\t');
+    ASSERT_EQ(Fields.size(), 8) << Result.Out.constData();
+    EXPECT_NEAR(Fields[6].toDouble(), std::log10(std::sqrt(8.0)), 1e-6);
+    EXPECT_NEAR(Fields[7].toDouble(), std::log10(2.0) / 2, 1e-6);
+    Result = Run({"summary", Study, "--groups", Groups, "--data-type", "Conc"});
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_TRUE(Result.Err.endsWith("fmat: " + Study.toUtf8() + ": Item not found\n"))
+        << Result.Err.constData();
+
+    WriteFile(Groups, "subject,group\nS1,Arm A\nS1,Arm B\n");
+    Result = Run({"summary", Study, "--groups", Groups});
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Out, "");
+    EXPECT_EQ(Result.Err,
+        "fmat: " + Groups.toUtf8() + ": line 3: subject \"S1\" is in group \"Arm A\" on line 2 already\n");
+    EXPECT_EQ(Run({"summary", Study}).ExitCode, 2);
+}
+
 } // namespace

@@ -1,0 +1,141 @@
+#include "app/summary/SummaryChart.h"
+
+#include "app/study/ChartContent.h"
+#include "app/study/Palette.h"
+#include "chart/HxChart.h"
+#include "chart/axes/HxVertAxes.h"
+#include "chart/series/HxErrorSeries.h"
+#include "matrix/table/SummaryTable.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QToolTip>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int SeriesPointSize = 6;
+
+// The drawn lines of one summary chart, kept for its hover text and its "Copy values".
+struct TSummaryPoints
+{
+    TPlotSelection Selection;
+    QString Analyte;
+    TSubjectGroups Groups;
+    std::vector<TGroupLine> Lines; // the lines drawn, a series' tag its position here
+};
+
+// A number as the tooltip shows it; on the log scale the value the logarithm stands for.
+QString ValueText(double Value, TValueScale Scale)
+{
+    return QString::number(Scale == TValueScale::Log ? std::pow(10.0, Value) : Value, 'g', 6);
+}
+
+QString PointText(const TSummaryPoints& Points, const THxSeries& Series, int n)
+{
+    if (Series.Tag < 0 || Series.Tag >= static_cast<std::int64_t>(Points.Lines.size()))
+        return {};
+    const TGroupLine& Line = Points.Lines[static_cast<std::size_t>(Series.Tag)];
+    if (n < 0 || n >= static_cast<int>(Line.Points.size()))
+        return {};
+    const TGroupPoint& p = Line.Points[static_cast<std::size_t>(n)];
+    const bool log = Points.Selection.Scale == TValueScale::Log;
+    QString text = QStringLiteral("%1\n%2\n%3 %4")
+                       .arg(Points.Groups.Groups().value(Line.Group), Points.Selection.Times.value(p.Time),
+                           log ? QStringLiteral("Geometric mean") : QStringLiteral("Mean"),
+                           ValueText(p.Mean, Points.Selection.Scale));
+    if (p.HasBar()) {
+        text += log ? QStringLiteral("\nSEM of log10 %1").arg(QString::number(p.Sem, 'g', 6))
+                    : QStringLiteral("\nSEM %1").arg(QString::number(p.Sem, 'g', 6));
+    }
+    return text + QStringLiteral("\nn = %1 subjects").arg(p.N);
+}
+
+void ShowPointsOnHover(THxChart& Chart, std::shared_ptr<const TSummaryPoints> Points)
+{
+    Chart.OnSerPoint = [&Chart, Points](THxSeries* Series, int n) {
+        const QString text = PointText(*Points, *Series, n);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), text, &Chart);
+    };
+}
+
+void OfferValues(THxChart& Chart, std::shared_ptr<const TSummaryPoints> Points)
+{
+    QMenu* menu = Chart.PopupMenu;
+    if (menu == nullptr)
+        return;
+    const QString name = QStringLiteral("CopyValues");
+    auto* action = menu->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    if (action == nullptr) {
+        menu->addSeparator();
+        action = new QAction(QStringLiteral("Copy values"), menu);
+        action->setObjectName(name);
+        menu->addAction(action);
+    }
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(action, &QAction::triggered, action, [Points] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(QString::fromUtf8(SummaryHeader()
+                + SummaryLines(Points->Selection, Points->Analyte, Points->Groups, Points->Lines)));
+    });
+}
+
+TChartLabels LabelsOf(const TSummaryContent& Content, const QString& Analyte)
+{
+    QString subtitle = Content.User + QStringLiteral(" \u00b7 ") + Content.Mode;
+    subtitle += Content.Scale == TValueScale::Log
+        ? QStringLiteral(" \u00b7 geometric mean \u00b1 SEM, log scale")
+        : QStringLiteral(" \u00b7 mean \u00b1 SEM across subjects");
+    return {Analyte + QStringLiteral(" \u2013 group summary"), subtitle, Content.Mode};
+}
+
+} // namespace
+
+TAlphaColor GroupColor(int Group)
+{
+    return PaletteColor(Group);
+}
+
+void FillSummaryChart(
+    THxChart& Chart, const TSummaryContent& Content, int Row, const std::vector<bool>& GroupShown)
+{
+    auto points = std::make_shared<TSummaryPoints>();
+    points->Selection = Content;
+    points->Analyte = Content.Analytes.at(Row);
+    points->Groups = Content.Groups;
+    for (TGroupLine& line : GroupSummary(*Content.Mat, Content, Content.Groups, points->Analyte)) {
+        const auto g = static_cast<std::size_t>(line.Group);
+        if (g >= GroupShown.size() || GroupShown[g])
+            points->Lines.push_back(std::move(line));
+    }
+    Chart.SeriesClear();
+    Chart.SuggestedName = SuggestedName(points->Analyte, QStringLiteral("groups"), Content.Mode);
+    Chart.SetTitle(QStringLiteral("Group summary"));
+    Chart.YAxes->SetTitle(points->Analyte);
+    for (const QString& t : Content.Times)
+        Chart.AddCategory(t, false);
+    for (std::size_t i = 0; i < points->Lines.size(); ++i) {
+        const TGroupLine& line = points->Lines[i];
+        // The chart's series list owns the series from its construction on.
+        auto* series = new THxErrorSeries(&Chart);
+        series->SetColor(GroupColor(line.Group));
+        series->PointSize = SeriesPointSize;
+        series->Tag = static_cast<std::int64_t>(i);
+        series->Caption = Content.Groups.Groups().value(line.Group);
+        for (const TGroupPoint& p : line.Points) {
+            const TPlotValue plotted = p.Plotted();
+            series->AddLYE(Content.Times[p.Time], plotted.Y, plotted.Below, plotted.Above, false);
+        }
+    }
+    Chart.YAxes->SetLog(Content.Scale == TValueScale::Log);
+    Chart.SetLabels(LabelsOf(Content, points->Analyte));
+    ShowPointsOnHover(Chart, points);
+    OfferValues(Chart, points);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "matrix/DrawnSeries.h"
+#include "matrix/table/GroupsTable.h"
+#include "platform/AlphaColor.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TFeatureMatrix;
+class THxChart;
+
+// What every chart of the group summary shows: the matrix, the investigator and data type with
+// their copies and time points (in time order) and the scale, the analytes, and the subjects of
+// the investigator in their groups.
+struct TSummaryContent : TPlotSelection
+{
+    const TFeatureMatrix* Mat = nullptr;
+    QStringList Analytes;
+    TSubjectGroups Groups;
+};
+
+// The colour of group G (a position in the groups' list) in every summary chart and its legend.
+TAlphaColor GroupColor(int Group);
+
+// Puts the summary chart of analyte Analytes[Row] into Chart: the time points as categories and
+// one line per group (GroupShown tells which; a group past its end is shown) with its mean ±SEM
+// across the group's subjects, no bar where one subject has a value. Hovering a point tells the
+// group, time, mean, SEM and n, and the chart's menu offers "Copy values", the summary's tidy table
+// of what the chart draws. The caller asks for the repaint.
+void FillSummaryChart(
+    THxChart& Chart, const TSummaryContent& Content, int Row, const std::vector<bool>& GroupShown = {});
