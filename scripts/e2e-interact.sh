@@ -19,11 +19,7 @@ start_viewer() {
     trap 'kill "$pid" 2>/dev/null || true' EXIT
 }
 
-stop_viewer() {
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    trap - EXIT
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e-stop-viewer.sh"
 
 visible_windows() {
     xdotool search --onlyvisible --class quiloviewer 2>/dev/null | sort || true

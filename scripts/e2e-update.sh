@@ -16,6 +16,8 @@ viewer=$2
 out=$3
 file=${4:-}
 
+source "$(dirname "${BASH_SOURCE[0]}")/e2e-stop-viewer.sh"
+
 started=$(date +%s.%N)
 if [[ -n "$file" ]]; then
     "$viewer" "$file" &
@@ -82,6 +84,4 @@ install)
     exit 2
     ;;
 esac
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-trap - EXIT
+stop_viewer

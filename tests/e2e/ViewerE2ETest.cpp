@@ -1,5 +1,5 @@
-#include "ViewerProcess.h"
 #include "tests/SmallFileSystem.h"
+#include "tests/e2e/RunProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ struct TDemoNames
 
 TDemoNames DemoNames()
 {
-    const TViewerRun info = RunViewerProcess(Fmat, {"info", Demo, "--format", "tsv"}, HeadlessEnvironment());
+    const TProcessResult info = RunProcess(Fmat, {"info", Demo, "--format", "tsv"}, HeadlessEnvironment());
     EXPECT_EQ(info.ExitCode, 0) << info.Err.toStdString();
     TDemoNames names;
     for (const QString& line : QString::fromUtf8(info.Out).split('\n', Qt::SkipEmptyParts)) {
@@ -74,7 +74,7 @@ TEST(ViewerE2E, ExportWritesTheDemoChartsWithoutADisplay)
     const TDemoNames demo = DemoNames();
     ASSERT_FALSE(demo.User.isEmpty());
     QTemporaryDir out;
-    const TViewerRun run = RunViewerProcess(Viewer, {"--export", out.path(), Demo}, HeadlessEnvironment());
+    const TProcessResult run = RunProcess(Viewer, {"--export", out.path(), Demo}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QStringList files = PngFiles(out.path());
     EXPECT_EQ(files, ExpectedFiles(demo.User, demo.Subjects, demo.Analytes, demo.Modes.value(0)));
@@ -90,7 +90,7 @@ TEST(ViewerE2E, ExportSelections)
     ASSERT_GE(demo.Users.size(), 2);
     ASSERT_GE(demo.Modes.size(), 2);
     QTemporaryDir out;
-    const TViewerRun run = RunViewerProcess(Viewer,
+    const TProcessResult run = RunProcess(Viewer,
         {"--export", out.path(), "--investigator", demo.Users[1], "--data-type", demo.Modes[1], "--size",
             "100", "--log", "--mean", "--hide-copy", demo.Copies.value(0), Demo},
         HeadlessEnvironment());
@@ -152,7 +152,7 @@ TEST(ViewerE2E, ExitCodesAndMessages)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.join(' ').toStdString());
-        const TViewerRun run = RunViewerProcess(Viewer, row.args, HeadlessEnvironment());
+        const TProcessResult run = RunProcess(Viewer, row.args, HeadlessEnvironment());
         EXPECT_EQ(run.ExitCode, row.exitCode) << run.Err.toStdString();
         const QString text = QString::fromUtf8(row.stream == "out" ? run.Out : run.Err);
         EXPECT_TRUE(text.contains(row.text)) << text.toStdString();
@@ -176,24 +176,24 @@ TEST(ViewerE2E, ExportsExactlyTheInvestigatorNamed)
                "Lab1\tS1\tMFI\tIL6\tr1\t1\t5\t1\t1\n"
                "\tS2\tMFI\tIL6\tr1\t1\t6\t1\t1\n");
     file.close();
-    const TViewerRun made = RunViewerProcess(Fmat, {"import", table, "-o", study}, HeadlessEnvironment());
+    const TProcessResult made = RunProcess(Fmat, {"import", table, "-o", study}, HeadlessEnvironment());
     ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
 
     const QString lab = dir.filePath("lab");
-    TViewerRun run
-        = RunViewerProcess(Viewer, {"--export", lab, "--investigator", "Lab1", study}, HeadlessEnvironment());
+    TProcessResult run
+        = RunProcess(Viewer, {"--export", lab, "--investigator", "Lab1", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(PngFiles(lab), QStringList {"Lab1/S1/IL6_MFI.png"});
 
     // The empty name is chosen; it cannot name a folder, which is said, and nothing is written.
     const QString empty = dir.filePath("empty");
-    run = RunViewerProcess(Viewer, {"--export", empty, "--investigator", "", study}, HeadlessEnvironment());
+    run = RunProcess(Viewer, {"--export", empty, "--investigator", "", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("Cannot create directory: " + empty.toUtf8() + "//S2"))
         << run.Err.toStdString();
     EXPECT_TRUE(PngFiles(empty).isEmpty());
 
-    run = RunViewerProcess(
+    run = RunProcess(
         Viewer, {"--export", dir.filePath("none"), "--investigator", "lab1", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("Unknown User")) << run.Err.toStdString();
@@ -204,7 +204,7 @@ TEST(ViewerE2E, ExportIntoAFullDiskFails)
     TSmallFileSystem small(200);
     if (!small.Unavailable().isEmpty())
         GTEST_SKIP() << small.Unavailable().toStdString();
-    const TViewerRun run = RunViewerProcess(Viewer, {"--export", small.Path(), Demo}, HeadlessEnvironment());
+    const TProcessResult run = RunProcess(Viewer, {"--export", small.Path(), Demo}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 1);
     const QString err = QString::fromUtf8(run.Err);
     EXPECT_TRUE(err.contains("Cannot create file \"" + small.Path() + "/")) << err.toStdString();
@@ -226,7 +226,7 @@ TEST(ViewerE2E, WindowShowsChartsInPaletteColours)
     const QString shot = scratch.filePath("shot.png");
     QProcessEnvironment env = HeadlessEnvironment();
     env.insert("XDG_RUNTIME_DIR", scratch.path());
-    const TViewerRun run = RunViewerProcess(xvfb,
+    const TProcessResult run = RunProcess(xvfb,
         {"-a", "-s", "-screen 0 1400x1100x24", QStringLiteral(QV_SOURCE_DIR "/scripts/e2e-window.sh"), Viewer,
             Demo, shot},
         env);
