@@ -9,8 +9,8 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 class QTcpSocket;
@@ -43,9 +43,9 @@ private:
 };
 
 // Skips the test when python3 is not installed, and fails it when the server is not up.
-#define REQUIRE_LISTING_SERVER(Server)                                                                      \
-    if (!TListingServer::PythonFound())                                                                  \
-        GTEST_SKIP() << "python3 is not installed (scripts/setup.sh installs it)";                        \
+#define REQUIRE_LISTING_SERVER(Server)                                                                       \
+    if (!TListingServer::PythonFound())                                                                      \
+        GTEST_SKIP() << "python3 is not installed (scripts/setup.sh installs it)";                           \
     ASSERT_TRUE((Server).Valid()) << "the listing server did not start"
 
 // A TCP server on 127.0.0.1 that accepts connections and then either never answers (Reply empty)

@@ -2,6 +2,7 @@
 #include "tests/e2e/RunProcess.h"
 #include "tests/e2e/ScreenFacts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -133,6 +134,36 @@ TEST(InteractionE2E, UpdateFormOffersTheNewerRelease)
     const int area = form.width() * form.height();
     EXPECT_GT(CountPixels(shot, form, [&](int x, int y) { return Dark(shot.pixel(x, y)); }), 300);
     EXPECT_GT(CountPixels(shot, form, [&](int x, int y) { return White(shot.pixel(x, y)); }), area / 4);
+}
+
+// Export through Qt's own (non-native) folder dialog, driven as a user does: the typed folder gets
+// the charts, and with "Label the pictures" ticked they are the labelled pictures, the very ones
+// "--export --labels" writes of the same charts.
+TEST(InteractionE2E, ExportDialogTakesATypedFolderAndLabelsThePictures)
+{
+    if (!HasTools({"xvfb-run", "xdotool", "import"}))
+        GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
+    QTemporaryDir scratch;
+    const QString typed = scratch.filePath("typed");
+    ASSERT_TRUE(QDir().mkpath(typed));
+    const TProcessResult run
+        = RunUnderXvfb({"export", Viewer, Demo, scratch.path(), typed}, scratch, QString());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+
+    const QString labelled = scratch.filePath("labelled");
+    const QString plain = scratch.filePath("plain");
+    ASSERT_EQ(
+        RunProcess(Viewer, {"--export", labelled, "--labels", Demo}, HeadlessEnvironment()).ExitCode, 0);
+    ASSERT_EQ(RunProcess(Viewer, {"--export", plain, Demo}, HeadlessEnvironment()).ExitCode, 0);
+    const QStringList files = FilesBelow(typed);
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(files, FilesBelow(labelled));
+    for (const QString& f : {files.first(), files.last()}) {
+        const QImage saved(typed + '/' + f);
+        ASSERT_FALSE(saved.isNull()) << f.toStdString();
+        EXPECT_EQ(saved, QImage(labelled + '/' + f).convertToFormat(saved.format())) << f.toStdString();
+        EXPECT_NE(saved, QImage(plain + '/' + f).convertToFormat(saved.format())) << f.toStdString();
+    }
 }
 
 // "--check-update" prints the offer and the notes; an unreachable server is an error.

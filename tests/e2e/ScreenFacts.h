@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -7,8 +9,19 @@
 #include <QString>
 #include <QStringList>
 
-// Reading what the e2e scripts leave behind: text files of lines or KEY=VALUE facts, window
-// rectangles from "xdotool getwindowgeometry --shell" and screenshots.
+// Reading what the e2e runs leave behind: trees of exported files, text files of lines or
+// KEY=VALUE facts, window rectangles from "xdotool getwindowgeometry --shell" and screenshots.
+
+// Every file below Dir, relative to it, sorted.
+inline QStringList FilesBelow(const QString& Dir)
+{
+    QStringList files;
+    QDirIterator it(Dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(Dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
 
 inline QStringList Lines(const QString& Path)
 {

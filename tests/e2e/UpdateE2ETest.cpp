@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <initializer_list>
 
@@ -107,6 +109,75 @@ TEST(UpdateE2E, AReleaseMadeAsTheGuideSaysIsOfferedAndVerified)
     EXPECT_GT(message.width(), 200);
     EXPECT_GT(CountPixels(shot, message, [&](int x, int y) { return Dark(shot.pixel(x, y)); }),
         300); // the message's text
+}
+
+// The verified installer goes to the desktop's real opener. In a private XDG_DATA_HOME a test type
+// claims ".exe" over the system's type and a desktop entry for it runs a program that records its argument;
+// xdg-open (through gio, as on a GNOME desktop) starts it on the installer, and the viewer ends so
+// that the installer can replace it.
+TEST(UpdateE2E, TheVerifiedInstallerIsHandedToTheDesktopsOpener)
+{
+    if (!HasTools({"xvfb-run", "xdotool", "python3", "xdg-open", "gio", "update-mime-database"}))
+        GTEST_SKIP() << "xvfb-run, xdotool, python3, xdg-open, gio or update-mime-database is not installed";
+    QTemporaryDir work;
+    QTemporaryDir scratch;
+    ASSERT_TRUE(work.isValid() && scratch.isValid());
+    const QString setupName = "QuiloViewer_Setup.1.1.exe";
+    const QString setup = work.filePath(setupName);
+    {
+        QFile file(setup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, 'i'));
+    }
+    const TProcessResult keygen = RunProcess(SignTool, {"keygen", work.filePath("release.key")});
+    ASSERT_EQ(keygen.ExitCode, 0) << keygen.Err.toStdString();
+    ASSERT_EQ(RunProcess(SignTool, {"sign", work.filePath("release.key"), setup}).ExitCode, 0);
+    TListingServer server;
+    REQUIRE_LISTING_SERVER(server);
+    server.AddFile(Folder + setupName, ReadFile(setup));
+    server.AddFile(Folder + setupName + ".sig", ReadFile(setup + ".sig"));
+
+    const QString data = scratch.filePath("data");
+    const QString recorder = scratch.filePath("record-open");
+    const QString record = scratch.filePath("opened.txt");
+    const std::vector<std::pair<QString, QByteArray>> files = {
+        {data + "/mime/packages/quiloviewer-test.xml",
+            "<?xml version=\"1.0\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"application/x-quiloviewer-test-setup\">\n"
+            "    <comment>Installer in a test</comment>\n"
+            "    <glob pattern=\"*.exe\" weight=\"80\"/>\n"
+            "  </mime-type>\n"
+            "</mime-info>\n"},
+        {data + "/applications/record-open.desktop",
+            "[Desktop Entry]\nType=Application\nName=Record open\nNoDisplay=true\nExec=" + recorder.toUtf8()
+                + " %f\nMimeType=application/x-quiloviewer-test-setup;\n"},
+        {scratch.filePath("config/mimeapps.list"),
+            "[Default Applications]\napplication/x-quiloviewer-test-setup=record-open.desktop\n"},
+        {recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >" + record.toUtf8() + "\n"},
+    };
+    for (const auto& [path, text] : files) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QFile::setPermissions(recorder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(RunProcess("update-mime-database", {data + "/mime"}).ExitCode, 0);
+
+    QProcessEnvironment user
+        = UserEnvironment(scratch, server.BaseURL(), QString::fromLatin1(keygen.Out).trimmed());
+    user.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    user.insert("XDG_DATA_DIRS", "/usr/share");
+    const TProcessResult run = RunUnderXvfb({"handoff", Viewer, scratch.path()}, user);
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+    EXPECT_EQ(Facts(scratch.filePath("after.txt")).value("status"), "0");
+    const QString target = scratch.filePath("setup/" + setupName);
+    EXPECT_EQ(ReadFile(target), ReadFile(setup));
+    // The opener's program may still be writing when the viewer has gone.
+    for (int wait = 0; wait < 100 && !QFile::exists(record); ++wait)
+        QThread::msleep(100);
+    EXPECT_EQ(ReadFile(record), target.toUtf8() + "\n");
 }
 
 // Four MiB of release notes on one line, with a study open: the offer still comes up, shows the

@@ -1,8 +1,8 @@
 #include "tests/VectorConsumers.h"
 #include "tests/e2e/RunProcess.h"
+#include "tests/e2e/ScreenFacts.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,17 +13,6 @@ using namespace VectorConsumers;
 
 const QString Viewer = QStringLiteral(QV_BIN_DIR "/quiloviewer");
 const QString Demo = QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat");
-
-// Every file below Dir, relative to it, sorted.
-QStringList FilesBelow(const QString& Dir)
-{
-    QStringList files;
-    QDirIterator it(Dir, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(Dir).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 TEST(VectorE2E, ExportFormatsWriteTheSameTreeAsVectors)
 {

@@ -1,5 +1,6 @@
 #include "tests/SmallFileSystem.h"
 #include "tests/e2e/RunProcess.h"
+#include "tests/e2e/ScreenFacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,18 +58,6 @@ QStringList ExpectedFiles(
     return files;
 }
 
-QStringList PngFiles(const QString& dir)
-{
-    QStringList files;
-    QDir root(dir);
-    for (const QString& user : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QString& sub : QDir(root.filePath(user)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            for (const QString& file : QDir(root.filePath(user + '/' + sub)).entryList(QDir::Files))
-                files << user + '/' + sub + '/' + file;
-    files.sort();
-    return files;
-}
-
 TEST(ViewerE2E, ExportWritesTheDemoChartsWithoutADisplay)
 {
     const TDemoNames demo = DemoNames();
@@ -76,7 +65,7 @@ TEST(ViewerE2E, ExportWritesTheDemoChartsWithoutADisplay)
     QTemporaryDir out;
     const TProcessResult run = RunProcess(Viewer, {"--export", out.path(), Demo}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    const QStringList files = PngFiles(out.path());
+    const QStringList files = FilesBelow(out.path());
     EXPECT_EQ(files, ExpectedFiles(demo.User, demo.Subjects, demo.Analytes, demo.Modes.value(0)));
     for (const QString& f : files) {
         const QImage image(out.filePath(f));
@@ -95,11 +84,34 @@ TEST(ViewerE2E, ExportSelections)
             "100", "--log", "--mean", "--hide-copy", demo.Copies.value(0), Demo},
         HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    const QStringList files = PngFiles(out.path());
+    const QStringList files = FilesBelow(out.path());
     ASSERT_FALSE(files.isEmpty());
     EXPECT_TRUE(files.first().startsWith(demo.Users[1] + '/'));
     EXPECT_TRUE(files.first().endsWith('_' + demo.Modes[1] + ".png"));
     EXPECT_EQ(QImage(out.filePath(files.first())).size(), QSize(100, 100));
+
+    // --hide-copy leaves that copy's series out of every chart. The first copy draws in the
+    // palette's first colour, #ff472f, which is then nowhere in the SVG; the second copy's,
+    // #0b84ff, stays.
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide);
+        const QString dir = out.filePath(hide ? "hidden" : "all");
+        QStringList args = {"--export", dir, "--format", "svg", "--size", "128", "--investigator",
+            demo.Users[0], "--data-type", demo.Modes[0]};
+        if (hide)
+            args << "--hide-copy" << demo.Copies.value(0);
+        const TProcessResult svg = RunProcess(Viewer, args << Demo, HeadlessEnvironment());
+        ASSERT_EQ(svg.ExitCode, 0) << svg.Err.toStdString();
+        const QStringList written = FilesBelow(dir);
+        ASSERT_FALSE(written.isEmpty());
+        for (const QString& f : {written.first(), written.last()}) {
+            QFile file(dir + '/' + f);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            EXPECT_EQ(text.contains("#ff472f"), !hide) << f.toStdString();
+            EXPECT_TRUE(text.contains("#0b84ff")) << f.toStdString();
+        }
+    }
 }
 
 TEST(ViewerE2E, ExitCodesAndMessages)
@@ -183,7 +195,7 @@ TEST(ViewerE2E, ExportsExactlyTheInvestigatorNamed)
     TProcessResult run
         = RunProcess(Viewer, {"--export", lab, "--investigator", "Lab1", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    EXPECT_EQ(PngFiles(lab), QStringList {"Lab1/S1/IL6_MFI.png"});
+    EXPECT_EQ(FilesBelow(lab), QStringList {"Lab1/S1/IL6_MFI.png"});
 
     // The empty name is chosen; it cannot name a folder, which is said, and nothing is written.
     const QString empty = dir.filePath("empty");
@@ -191,7 +203,7 @@ TEST(ViewerE2E, ExportsExactlyTheInvestigatorNamed)
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("Cannot create directory: " + empty.toUtf8() + "//S2"))
         << run.Err.toStdString();
-    EXPECT_TRUE(PngFiles(empty).isEmpty());
+    EXPECT_TRUE(FilesBelow(empty).isEmpty());
 
     run = RunProcess(
         Viewer, {"--export", dir.filePath("none"), "--investigator", "lab1", study}, HeadlessEnvironment());
@@ -209,7 +221,7 @@ TEST(ViewerE2E, ExportIntoAFullDiskFails)
     const QString err = QString::fromUtf8(run.Err);
     EXPECT_TRUE(err.contains("Cannot create file \"" + small.Path() + "/")) << err.toStdString();
     EXPECT_TRUE(err.contains(std::strerror(ENOSPC))) << err.toStdString();
-    const QStringList files = PngFiles(small.Path());
+    const QStringList files = FilesBelow(small.Path());
     ASSERT_FALSE(files.isEmpty());
     for (const QString& f : files)
         EXPECT_EQ(QImage(small.FilePath(f)).size(), QSize(256, 256)) << f.toStdString();
