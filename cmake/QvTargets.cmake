@@ -48,6 +48,9 @@ function(qv_test_program name)
   target_compile_definitions(${name} PRIVATE
     QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   qv_warnings(${name})
+  # A sanitizer report ends the program with a code of its own (86 from ASan and LSan, 87 from
+  # UBSan), never with the 1 or 2 of an expected error, so no error-path check can take a crash
+  # for the error it expects; scripts/test.sh sets the same.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:exitcode=86;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
 endfunction()

@@ -46,7 +46,8 @@ for page in quiloviewer fmat; do
   [[ -z "$warnings" ]] || fail "man $page: $warnings"
 done
 
-# Errors fail the check. Lintian reports no warning; its notes (-I) are the .comment section that
-# CPack's strip keeps and missing bindnow/fortify, hardening flags the shared Release build lacks.
-lintian --fail-on error --tag-display-limit 0 "$deb"
-echo "check-package: $charts charts exported from the unpacked package; lintian found no error"
+# Errors and warnings fail the check; a warning accepted on purpose would be named here with
+# --suppress-tags and its reason. The notes (-I) are the .comment section that CPack's strip keeps
+# and missing bindnow/fortify, hardening flags the shared Release build lacks.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
+echo "check-package: $charts charts exported from the unpacked package; lintian found no error or warning"

@@ -9,6 +9,9 @@
 #     for, types a name and shoots again.
 #   scripts/e2e-interact.sh update VIEWER OUT
 #     waits for the update offer and shoots its window.
+#   scripts/e2e-interact.sh export VIEWER FILE OUT TARGET
+#     opens Export with Ctrl+E, types the existing folder TARGET into Qt's own folder dialog,
+#     ticks "Label the pictures", presses Return and waits until the pictures stop coming.
 set -euo pipefail
 mode=$1
 viewer=$2
@@ -19,11 +22,7 @@ start_viewer() {
     trap 'kill "$pid" 2>/dev/null || true' EXIT
 }
 
-stop_viewer() {
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    trap - EXIT
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e-stop-viewer.sh"
 
 visible_windows() {
     xdotool search --onlyvisible --class quiloviewer 2>/dev/null | sort || true
@@ -84,6 +83,40 @@ update)
     sleep 1
     xdotool getwindowgeometry --shell "$id" >"$out/form-geometry.txt"
     import -window root "$out/screen.png"
+    stop_viewer
+    ;;
+export)
+    file=$3
+    out=$4
+    target=$5
+    start_viewer "$file"
+    window=$(timeout 30 xdotool search --sync --onlyvisible --class quiloviewer | head -1)
+    sleep 2
+    xdotool windowfocus --sync "$window"
+    xdotool key ctrl+e
+    dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Select Directory$' | head -1)
+    sleep 1
+    xdotool windowfocus --sync "$dialog"
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    # The check box is the last row, at the bottom left, and the folder line is two rows above it.
+    # The box is ticked first: while the folder is typed, the line's completion list is open and
+    # would take a click.
+    xdotool mousemove $((X + 60)) $((Y + HEIGHT - 22)) click 1
+    sleep 0.3
+    xdotool mousemove $((X + 300)) $((Y + HEIGHT - 80)) click 1
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$target"
+    sleep 0.5
+    import -window root "$out/dialog.png"
+    xdotool key Return
+    count=-1
+    for _ in $(seq 120); do
+        sleep 1
+        now=$(find "$target" -name '*.png' | wc -l)
+        ((now > 0 && now == count)) && break
+        count=$now
+    done
     stop_viewer
     ;;
 *)

@@ -5,6 +5,9 @@
 #     waits for the offer (with FILE open), notes the seconds from the start until it showed,
 #     shoots the screen, closes the offer with Escape and notes whether it went and the viewer
 #     still runs.
+#   scripts/e2e-update.sh handoff VIEWER OUT
+#     waits for the offer, presses "Yes" and waits for the viewer to end by itself, noting its
+#     exit status in OUT/after.txt.
 #   scripts/e2e-update.sh install VIEWER OUT
 #     waits for the offer, presses "Yes", waits for the viewer's message, shoots the screen,
 #     closes the message with Return and notes whether the viewer still runs. The viewer's
@@ -15,6 +18,8 @@ mode=$1
 viewer=$2
 out=$3
 file=${4:-}
+
+source "$(dirname "${BASH_SOURCE[0]}")/e2e-stop-viewer.sh"
 
 started=$(date +%s.%N)
 if [[ -n "$file" ]]; then
@@ -77,11 +82,28 @@ install)
     sleep 1
     echo "viewer=$(alive)" >"$out/after.txt"
     ;;
+handoff)
+    eval "$(xdotool getwindowgeometry --shell "$form")"
+    xdotool mousemove $((X + 45)) $((Y + 77))
+    sleep 0.3
+    xdotool click 1
+    # The viewer hands the verified installer to the desktop's opener and ends by itself with 0;
+    # one still running after a minute is stopped, and then the status says so. Until it is
+    # waited for, an ended viewer stays a zombie ("Z" in its stat).
+    for _ in $(seq 600); do
+        [[ $(awk '{ print $3 }' "/proc/$pid/stat") == Z ]] && break
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    status=0
+    wait "$pid" || status=$?
+    pid=
+    echo "status=$status" >"$out/after.txt"
+    exit 0
+    ;;
 *)
     echo "unknown mode $mode" >&2
     exit 2
     ;;
 esac
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-trap - EXIT
+stop_viewer

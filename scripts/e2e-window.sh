@@ -7,6 +7,8 @@ viewer=$1
 file=$2
 shot=$3
 
+source "$(dirname "${BASH_SOURCE[0]}")/e2e-stop-viewer.sh"
+
 "$viewer" "$file" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
@@ -15,6 +17,4 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 timeout 30 xdotool search --sync --onlyvisible --class quiloviewer >/dev/null
 sleep 2
 import -window root "$shot"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-trap - EXIT
+stop_viewer

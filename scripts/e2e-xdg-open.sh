@@ -8,14 +8,13 @@ viewer=$1
 file=$2
 shot=$3
 
+source "$(dirname "${BASH_SOURCE[0]}")/e2e-stop-viewer.sh"
 pid=
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true' EXIT
 "$viewer" &
 pid=$!
 timeout 30 xdotool search --sync --onlyvisible --class quiloviewer >/dev/null
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
+stop_viewer
 
 echo "filetype=$(xdg-mime query filetype "$file")"
 echo "default=$(xdg-mime query default application/x-fmat)"

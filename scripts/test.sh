@@ -13,13 +13,43 @@ step_format() {
   "$root/scripts/check-format.sh"
 }
 
+# Tests that may skip, with the reason. The full-disk tests mount a small file system, which only
+# root may do: they may skip in a run by another user, never in CI (which runs as root).
+allowed_skips() {
+  if ((EUID != 0)); then
+    echo AtomicFileTest.AFullFileSystemLeavesNoPartialFile
+    echo ExportTest.AFullDiskEndsTheExportAndLeavesOnlyWholeImages
+    echo ViewerE2E.ExportIntoAFullDiskFails
+  fi
+}
+
+# Fails when ctest's log names a skipped test that is not allowed to skip: ctest counts a skip as
+# a pass, so a test that cannot run would otherwise leave the run green.
+check_skips() {
+  local skipped unexpected
+  skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$1" | sort -u)
+  unexpected=$(comm -23 <(echo "$skipped" | sed '/^$/d') <(allowed_skips | sort -u))
+  if [[ -n "$unexpected" ]]; then
+    echo "skipped tests that must run:" >&2
+    echo "$unexpected" >&2
+    return 1
+  fi
+}
+
 step_asan() {
   "$root/scripts/build.sh" asan
   export QT_QPA_PLATFORM=offscreen
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  # A sanitizer report exits with a code of its own (86 from ASan and LSan, 87 from UBSan), never
+  # with the 1 or 2 of an expected error; cmake/QvTargets.cmake gives the tests the same.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=86
   export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  (cd "$root/build/asan" && ctest --output-on-failure --timeout 600 -j2)
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87
+  local log status=0
+  log=$(mktemp)
+  (cd "$root/build/asan" && ctest --output-on-failure --timeout 600 -j2) | tee "$log" || status=$?
+  check_skips "$log" || status=1
+  rm -f "$log"
+  return "$status"
 }
 
 step_release() {

@@ -1,7 +1,6 @@
 #include "app/window/ChartGrid.h"
 #include "AppTestSupport.h"
 #include "app/study/ImageList.h"
-#include "app/study/Palette.h"
 #include "app/window/Legend.h"
 #include "app/window/Switch.h"
 #include "chart/HxChart.h"
@@ -16,11 +15,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
+#include <array>
 #include <cmath>
 
 namespace {
 
 using ChartGridTest = TViewerTest;
+
+// The palette's seven colours written out, so that the grid's colours are checked against the
+// numbers and not against the palette's own code.
+constexpr std::array<TAlphaColor, 7> Colours
+    = {0xFFFF472F, 0xFF0B84FF, 0xFF9DD866, 0xFF6F4E7C, 0xFFF6C85F, 0xFFFFA656, 0xFF8DDDD0};
 
 // The points of one series as (category text, y, error) triples.
 struct TShownPoint
@@ -131,9 +136,9 @@ TEST_F(ChartGridTest, LogScaleAndMissingMeasurements)
 
     w.LogSwitch->setChecked(true);
     // 0 and -4 have no logarithm and are left out; 5 +- 9 reaches up to 14 (and down to the bottom).
-    const float log5 = std::log10(5.0f);
-    const std::vector<TShownPoint> logged
-        = {{"2", 2, 1}, {"3", log5, static_cast<float>(std::log10(14.0) - static_cast<double>(log5))}};
+    // log10(100) = 2 and log10(1000) - 2 = 1; log10(5) = 0.69897002 and log10(14) - 0.69897002 =
+    // 1.14612804 - 0.69897002 = 0.44715801.
+    const std::vector<TShownPoint> logged = {{"2", 2, 1}, {"3", 0.69897002f, 0.447158009f}};
     EXPECT_EQ(Points(*w.GetChart(0, 0), 0), logged);
     EXPECT_TRUE(w.GetChart(0, 0)->YAxes->Log());
     // All five time points stay categories, drawn or not.
@@ -152,8 +157,8 @@ TEST_F(ChartGridTest, PaletteColoursOfCopiesAndMean)
     const std::vector<int> entries = {0, 1, 2, 3, 4, 5, 6, 0, 1};
     std::vector<TAlphaColor> expected;
     for (int e : entries)
-        expected.push_back(PaletteColor(e));
-    expected.push_back(MeanColor(9));
+        expected.push_back(Colours[static_cast<std::size_t>(e)]);
+    expected.push_back(0xFF404040); // the dark grey no copy's colour is
     EXPECT_EQ(SeriesColours(*w.GetChart(0, 0)), expected);
     ASSERT_EQ(w.Legend->count(), 10);
     for (int row = 0; row < 10; ++row) {
@@ -170,7 +175,7 @@ TEST_F(ChartGridTest, PaletteColoursOfCopiesAndMean)
     w.ShowMatrix(std::move(empty), {});
     ASSERT_EQ(w.Legend->count(), 1);
     EXPECT_EQ(w.Legend->item(0)->text(), "Mean");
-    EXPECT_EQ(w.ImageList->Image(w.Legend->RowImageIndex(0)).pixel(0, 0), PaletteColor(0));
+    EXPECT_EQ(w.ImageList->Image(w.Legend->RowImageIndex(0)).pixel(0, 0), Colours[0]);
 }
 
 TEST_F(ChartGridTest, LegendChoosesSeriesWithoutChangingTheOthers)
@@ -185,21 +190,20 @@ TEST_F(ChartGridTest, LegendChoosesSeriesWithoutChangingTheOthers)
     // Text order: rep10 comes first and takes colour 0.
     EXPECT_EQ(*w.Reps(), QStringList({"rep10", "rep2", "rep3"}));
     THxChart* c = w.GetChart(0, 0);
-    EXPECT_EQ(
-        SeriesColours(*c), (std::vector<TAlphaColor> {PaletteColor(0), PaletteColor(1), PaletteColor(2)}));
+    EXPECT_EQ(SeriesColours(*c), (std::vector<TAlphaColor> {Colours[0], Colours[1], Colours[2]}));
     EXPECT_TRUE(Points(*c, 2).empty()); // a Count of 0 is not drawn, whatever its Y
 
     w.Legend->SetRowChecked(3, true);
     ASSERT_EQ(c->Series.Count(), 4);
     const std::vector<TShownPoint> mean = Points(*c, 3);
     ASSERT_EQ(mean.size(), 1u);
+    // Weighed by the counts: (2 * 1 + 4 * 3) / 4 = 3.5 and sqrt((1 * 1^2 + 3 * 3^2) / 4) = sqrt(7).
     EXPECT_FLOAT_EQ(mean[0].Y, 3.5f);
-    EXPECT_FLOAT_EQ(mean[0].E, std::sqrt(7.0f));
-    EXPECT_EQ(c->Series[3]->Color(), PaletteColor(3));
+    EXPECT_FLOAT_EQ(mean[0].E, 2.6457513f);
+    EXPECT_EQ(c->Series[3]->Color(), Colours[3]);
 
     w.Legend->SetRowChecked(0, false);
-    EXPECT_EQ(
-        SeriesColours(*c), (std::vector<TAlphaColor> {PaletteColor(1), PaletteColor(2), PaletteColor(3)}));
+    EXPECT_EQ(SeriesColours(*c), (std::vector<TAlphaColor> {Colours[1], Colours[2], Colours[3]}));
     EXPECT_EQ(Points(*c, 2), mean);
 }
 
@@ -224,7 +228,7 @@ TEST_F(ChartGridTest, ChartsAwayFromTheScreenAreMadeWhenNeeded)
     // A refill reaches charts made earlier even when they are not on screen.
     w.LogSwitch->setChecked(true);
     EXPECT_EQ(w.GetChart(29, 28), far);
-    EXPECT_FLOAT_EQ(Points(*far, 0)[0].Y, std::log10(2928.0f));
+    EXPECT_FLOAT_EQ(Points(*far, 0)[0].Y, 3.46657107f); // log10(2928)
 
     // A chart that scrolls out of sight lets go of its pictures; its next paint makes them again.
     THxChart* first = w.GetChart(0, 0);

@@ -195,7 +195,11 @@ TEST_F(DesktopWindowTest, SettingsComeBackAfterARestartAndNotWithoutTheFile)
         Export(w, Dialogs, Path("charts"));
         w.close();
     }
-    ASSERT_TRUE(QFile::exists(UserSettingsFile()));
+    // The file is where the README says: $XDG_CONFIG_HOME/quiloviewer/quiloviewer.conf (the test
+    // main sets XDG_CONFIG_HOME to a folder of its own).
+    QFile written(qEnvironmentVariable("XDG_CONFIG_HOME") + "/quiloviewer/quiloviewer.conf");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << written.fileName().toStdString();
+    EXPECT_TRUE(written.readAll().contains("Size=300"));
     {
         TFeatures w({}, Remembering());
         w.show();

@@ -39,7 +39,7 @@ TEST(ReportLayoutTest, ReadableChartsFillThePages)
         EXPECT_EQ(layout.RowsPerPage(), r.rowsPerPage);
         EXPECT_EQ(layout.ColsPerPage(), r.colsPerPage);
         ASSERT_EQ(layout.PageCount(), r.pages);
-        EXPECT_GE(layout.Scale(), TReportLayout::MinReadableScale);
+        EXPECT_GE(layout.Scale(), 0.55); // charts stay readable down to 55 % of their size
         // Every chart is on exactly one page, and every cell of a page lies on the page between
         // the names and the footer; the last cell reaches the page's right edge or its footer.
         std::vector<int> seen(static_cast<std::size_t>(r.rows * r.cols));
@@ -52,11 +52,12 @@ TEST(ReportLayoutTest, ReadableChartsFillThePages)
         }
         EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
         const QRectF last = layout.CellRect(layout.RowsPerPage() - 1, layout.ColsPerPage() - 1);
-        const double right = TReportLayout::PageWidth - TReportLayout::Margin;
+        // A4 landscape is 842 pt = 842 * 96 / 72 = 1122.67 px wide; the margin is 28 px.
+        const double right = 842 * 96 / 72.0 - 28;
         EXPECT_LE(last.right(), right + 0.01);
         EXPECT_LE(last.bottom(), layout.FooterRect().top() + 0.01);
-        EXPECT_TRUE(last.right() + TReportLayout::Gap > right - 1
-            || last.bottom() + TReportLayout::Gap > layout.FooterRect().top() - 1);
+        const double gap = 8; // between two cells
+        EXPECT_TRUE(last.right() + gap > right - 1 || last.bottom() + gap > layout.FooterRect().top() - 1);
         EXPECT_GE(layout.ColumnNameRect(0).top(), layout.HeadingRect().bottom());
         EXPECT_LE(layout.RowNameRect(0).right(), layout.CellRect(0, 0).left());
     }
@@ -69,10 +70,12 @@ TEST(ReportLayoutTest, ReadableChartsFillThePages)
     EXPECT_EQ(layout.Page(3).FirstCol, 0);
     EXPECT_EQ(layout.Page(8).RowCount, 1);
     EXPECT_EQ(layout.PageNumberOf(1, 0), layout.Page(3).Number);
-    // A contents table too large for one page goes on over more.
-    EXPECT_EQ(TReportLayout(4 * 40, 5 * 40, 256).ContentsPageCount(),
-        ((40 + TReportLayout::ContentsRowsPerPage() - 1) / TReportLayout::ContentsRowsPerPage())
-            * ((40 + TReportLayout::ContentsColsPerPage() - 1) / TReportLayout::ContentsColsPerPage()));
+    // A contents table too large for one page goes on over more: 40 x 40 blocks of 4 x 5 charts.
+    // A contents page holds floor((793.33 - 2 * 28 - 72 - 18 - 3 * 18) / 18) = floor(32.96) = 32
+    // lines (A4 is 595 * 96 / 72 = 793.33 px high, less margins, heading, footer and table header)
+    // and floor((1122.67 - 2 * 28 - 150) / 56) = floor(16.37) = 16 columns, so ceil(40 / 32) *
+    // ceil(40 / 16) = 2 * 3 pages.
+    EXPECT_EQ(TReportLayout(4 * 40, 5 * 40, 256).ContentsPageCount(), 6);
 }
 
 // How often Word stands alone (not as part of a longer name) in Text.

@@ -30,14 +30,16 @@ protected:
 
 } // namespace
 
+// The sizes below are DejaVu Sans's at 12 px (the bundled font the chart uses), in its 1/64 px
+// advances: a line is 894/64 = 13.96875 px high.
 TEST_F(CanvasHelpersTest, ExtentsAreTheCanvasMetrics)
 {
     const TSizeF f = TextExtentF(canvas(), "Quilc Viewer 1.0");
-    EXPECT_EQ(f.Width, canvas().TextWidth("Quilc Viewer 1.0"));
-    EXPECT_EQ(f.Height, canvas().TextHeight("Quilc Viewer 1.0"));
+    EXPECT_EQ(f.Width, 97.71875f); // 6254/64
+    EXPECT_EQ(f.Height, 13.96875f);
     const TTextExtentI r = TextExtentRounded(canvas(), "Quilc Viewer 1.0");
-    EXPECT_EQ(r.Width, static_cast<int>(std::nearbyint(f.Width)));
-    EXPECT_EQ(r.Height, static_cast<int>(std::nearbyint(f.Height)));
+    EXPECT_EQ(r.Width, 98);
+    EXPECT_EQ(r.Height, 14);
 }
 
 // The ink of a text lies inside the box TextOutAt lays out at (left, top); a glyph may reach a
@@ -45,7 +47,7 @@ TEST_F(CanvasHelpersTest, ExtentsAreTheCanvasMetrics)
 TEST_F(CanvasHelpersTest, AlignedTextStartsWhereItsCodeSays)
 {
     const QString text = "Wide text";
-    const TTextExtentI e = TextExtentRounded(canvas(), text);
+    const TTextExtentI e = {57, 14}; // 57.39 x 13.97 rounded
     struct Case
     {
         int hAlign, vAlign;
@@ -73,7 +75,7 @@ TEST_F(CanvasHelpersTest, AlignedTextStartsWhereItsCodeSays)
 TEST_F(CanvasHelpersTest, RotatedTextReadsUpwardsFromItsOrigin)
 {
     const QString text = "Rotated title";
-    const TTextExtentI e = TextExtentRounded(canvas(), text);
+    const TTextExtentI e = {74, 14}; // 74.11 x 13.97 rounded
     TextOutRotated(canvas(), 8, 200, text, 90);
     const TRect ink = Ink(bmp);
     EXPECT_GE(ink.Left, 8);
@@ -88,7 +90,7 @@ TEST_F(CanvasHelpersTest, RotatedTextReadsUpwardsFromItsOrigin)
 TEST_F(CanvasHelpersTest, TextInBoxFillsAnExactBox)
 {
     const QString text = "Box";
-    const TSizeF e = TextExtentF(canvas(), text);
+    const TSizeF e = {22.265625f, 13.96875f}; // 1425/64 x 894/64
     struct Case
     {
         int hAlign, vAlign;

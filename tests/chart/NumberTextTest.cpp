@@ -1,7 +1,5 @@
 #include "chart/NumberText.h"
-#include "chart/CanvasHelpers.h"
 #include "platform/Bitmap.h"
-#include "platform/Round.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +49,9 @@ TEST(NumberTextTest, DecimalForms)
     }
 }
 
-// Sizes are checked against the canvas's own measurements, never against fixed font pixels.
+// Sizes are written by hand from DejaVu Sans's advances (the bundled font the chart uses): at
+// 12 px a digit is 7.625 px, "-" 4.328, "." 3.813, "*" 6 and a line 13.969 high; at 9 px (the
+// exponent) a digit is 5.719 and "-" 3.234. Whole-pixel widths round half to even.
 class NumberDrawTest : public testing::Test
 {
 protected:
@@ -62,15 +62,6 @@ protected:
         canvas().Fill().Color = TAlphaColors::Black;
     }
     TCanvas& canvas() { return bmp.Canvas(); }
-    int Rounded(const QString& s) { return TextExtentRounded(canvas(), s).Width; }
-    int RoundedAt(const QString& s, float size)
-    {
-        const float old = canvas().Font().Size;
-        canvas().Font().Size = size;
-        const int w = Rounded(s);
-        canvas().Font().Size = old;
-        return w;
-    }
     // Columns that hold ink (any non-white pixel): {first, last + 1}.
     std::pair<int, int> InkColumns()
     {
@@ -99,7 +90,7 @@ protected:
 
 TEST_F(NumberDrawTest, MeasuresPlainAndPowerForms)
 {
-    const float h = static_cast<float>(TextExtentRounded(canvas(), "0").Height);
+    const float h = 14; // 13.969 rounded
     struct Case
     {
         double value;
@@ -107,17 +98,19 @@ TEST_F(NumberDrawTest, MeasuresPlainAndPowerForms)
         float width;
     };
     const std::vector<Case> cases = {
-        {-2.5, 3, static_cast<float>(Rounded("-2.50"))},
-        {1000, 3, static_cast<float>(Rounded("1000"))},
-        {0.001, 3, static_cast<float>(Rounded("0.001"))},
-        {1.5, 2, static_cast<float>(Rounded("1.5"))},
-        {0.333, 2, static_cast<float>(Rounded("0.33"))},
-        {10000, 3, static_cast<float>(Rounded("10") + RoundedAt("4", 9))},
-        {0.0001, 3, static_cast<float>(Rounded("10") + RoundedAt("-4", 9))},
-        {12345, 3, canvas().TextWidth("1.23*") + Rounded("10") + RoundedAt("4", 9)},
+        {-2.5, 3, 31}, // "-2.50": 4.328 + 3 * 7.625 + 3.813 = 31.016
+        {1000, 3, 30}, // "1000": 4 * 7.625 = 30.5, a tie rounded to even
+        {0.001, 3, 34}, // "0.001": 4 * 7.625 + 3.813 = 34.313
+        {1.5, 2, 19}, // "1.5": 2 * 7.625 + 3.813 = 19.063
+        {0.333, 2, 27}, // "0.33": 3 * 7.625 + 3.813 = 26.688
+        // "10" is 2 * 7.625 = 15.25, so 15; "4" at 9 px 5.719, so 6; "-4" 3.234 + 5.719 = 8.953, so 9.
+        {10000, 3, 15 + 6},
+        {0.0001, 3, 15 + 9},
+        // The mantissa "1.23*" is not rounded: 3 * 7.625 + 3.813 + 6 = 32.6875.
+        {12345, 3, 32.6875f + 15 + 6},
         // A mantissa of exactly 1 is left out; 1.05 is not.
-        {100000, 3, static_cast<float>(Rounded("10") + RoundedAt("5", 9))},
-        {105000, 3, canvas().TextWidth("1.05*") + Rounded("10") + RoundedAt("5", 9)},
+        {100000, 3, 15 + 6},
+        {105000, 3, 32.6875f + 15 + 6},
     };
     for (const Case& k : cases) {
         const TSizeF size = MeasureNumber(canvas(), k.value, k.digits);
@@ -147,12 +140,12 @@ TEST_F(NumberDrawTest, PowerFormRaisesTheExponent)
     DrawNumber(canvas(), 10000, 3, 20, 20);
     const auto cols = InkColumns();
     const auto rows = InkRows();
-    const TTextExtentI ten = TextExtentRounded(canvas(), "10");
-    // The exponent starts right after "10" and is raised by a quarter of its height.
+    // The exponent starts right after "10" (15 x 14 px) and is raised by a quarter of its height;
+    // it is 6 px wide.
     EXPECT_GE(cols.first, 20);
-    EXPECT_GT(cols.second, 20 + ten.Width);
-    EXPECT_LE(cols.second, 20 + ten.Width + RoundedAt("4", 9) + 1);
-    EXPECT_LT(rows.first, 20 + ten.Height / 4);
+    EXPECT_GT(cols.second, 20 + 15);
+    EXPECT_LE(cols.second, 20 + 15 + 6 + 1);
+    EXPECT_LT(rows.first, 20 + 14 / 4);
     EXPECT_EQ(canvas().Font().Size, 12);
 }
 
@@ -162,10 +155,10 @@ TEST_F(NumberDrawTest, AlignedNumberSitsOnItsAnchor)
     DrawNumberAligned(canvas(), 200, 30, 2, 1, -2.5, 3);
     const auto cols = InkColumns();
     const auto rows = InkRows();
-    const TSizeF size = MeasureNumber(canvas(), -2.5, 3);
+    // "-2.50" is 31 x 14 px.
     EXPECT_LE(cols.second, 201);
     EXPECT_GE(cols.second, 200 - 2);
-    EXPECT_GE(cols.first, RoundToInt(200 - size.Width) - 1);
-    EXPECT_GE(rows.first, RoundToInt(30 - size.Height / 2) - 1);
-    EXPECT_LE(rows.second, RoundToInt(30 + size.Height / 2) + 1);
+    EXPECT_GE(cols.first, 200 - 31 - 1);
+    EXPECT_GE(rows.first, 30 - 7 - 1);
+    EXPECT_LE(rows.second, 30 + 7 + 1);
 }

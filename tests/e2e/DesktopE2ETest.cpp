@@ -1,4 +1,4 @@
-#include "ViewerProcess.h"
+#include "tests/e2e/RunProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +52,7 @@ TEST(DesktopE2E, ManualPagesDescribeEveryOptionTheProgramsAccept)
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.Name.toStdString());
-        const TViewerRun help = RunViewerProcess(page.Program, {"--help"}, HeadlessEnvironment());
+        const TProcessResult help = RunProcess(page.Program, {"--help"}, HeadlessEnvironment());
         ASSERT_EQ(help.ExitCode, 0) << help.Err.toStdString();
         const QString usage = QString::fromUtf8(help.Out);
         const QString file = Pages + '/' + page.Name + ".1";
@@ -74,7 +74,7 @@ TEST(DesktopE2E, ManualPagesDescribeEveryOptionTheProgramsAccept)
         QProcessEnvironment env = HeadlessEnvironment();
         env.insert("MANWIDTH", "80");
         env.insert("LC_ALL", "C.UTF-8");
-        const TViewerRun man = RunViewerProcess("man", {"--warnings", "-l", file}, env);
+        const TProcessResult man = RunProcess("man", {"--warnings", "-l", file}, env);
         EXPECT_EQ(man.ExitCode, 0);
         EXPECT_EQ(man.Err, "");
         const QString rendered = QString::fromUtf8(man.Out);
@@ -115,7 +115,7 @@ TEST(DesktopE2E, XdgOpenStartsTheViewerOnTheFile)
     env.insert("TMPDIR", scratch.path());
     // Without a desktop xdg-utils fall back to "file", which knows nothing of the user's types.
     env.insert("XDG_CURRENT_DESKTOP", "GNOME");
-    const TViewerRun run = RunViewerProcess("xvfb-run",
+    const TProcessResult run = RunProcess("xvfb-run",
         {"-a", "-s", "-screen 0 1400x1100x24", QStringLiteral(QV_SOURCE_DIR "/scripts/e2e-xdg-open.sh"),
             Viewer, study, shot},
         env);

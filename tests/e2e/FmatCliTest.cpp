@@ -316,15 +316,29 @@ TEST_F(FmatCli, CutInsideTheLastPoint)
     EXPECT_TRUE(Lines.last().endsWith("\t0")) << Lines.last().constData(); // Count read as zero
 }
 
-// Root reads every file whatever its mode, so the case only means something for other users.
+// Root reads every file whatever its mode, so under root the tool runs as "nobody" (CI runs as
+// root). The file lies in a folder that user may enter, and a readable copy beside it shows that
+// only the file's own mode stops the read.
 TEST_F(FmatCli, UnreadableFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root";
-    const QString Path = PathOf("locked.fmat");
-    ASSERT_TRUE(QFile::copy(Demo, Path));
+    QTemporaryDir Shared(QStringLiteral("/tmp/fmat-unreadable-XXXXXX"));
+    ASSERT_TRUE(Shared.isValid());
+    const QFileDevice::Permissions Everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(Shared.path(), Everyone));
+    const QString Path = Shared.filePath("locked.fmat");
+    const QString Readable = Shared.filePath("open.fmat");
+    ASSERT_TRUE(QFile::copy(Demo, Path) && QFile::copy(Demo, Readable));
     QFile::setPermissions(Path, QFileDevice::WriteOwner);
-    const TProcessResult Result = Run({"info", Path});
+    QFile::setPermissions(Readable, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const auto RunAsUser = [](const QStringList& Args) {
+        if (geteuid() != 0)
+            return RunProcess(Fmat, Args);
+        return RunProcess(QStringLiteral("setpriv"),
+            QStringList {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", Fmat} + Args);
+    };
+    EXPECT_EQ(RunAsUser({"info", Readable}).ExitCode, 0);
+    const TProcessResult Result = RunAsUser({"info", Path});
     EXPECT_EQ(Result.ExitCode, 1);
     EXPECT_EQ(Result.Err.toStdString(),
         QString("fmat: %1: Cannot open file \"%1\". Permission denied\n").arg(Path).toStdString());

@@ -1,6 +1,8 @@
-#include "FolderServer.h"
-#include "ViewerProcess.h"
+#include "tests/LocalServers.h"
+#include "tests/e2e/RunProcess.h"
+#include "tests/e2e/ScreenFacts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -17,59 +19,15 @@ const QString Viewer = QStringLiteral(QV_BIN_DIR "/quiloviewer");
 const QString Demo = QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat");
 const QString Script = QStringLiteral(QV_SOURCE_DIR "/scripts/e2e-interact.sh");
 
-bool HasTools(std::initializer_list<const char*> Tools)
-{
-    for (const char* tool : Tools)
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            return false;
-    return true;
-}
-
 // Runs the interaction script with ScriptArgs under a virtual X server without a window manager.
-TViewerRun RunUnderXvfb(const QStringList& ScriptArgs, const QTemporaryDir& Scratch, const QString& UpdateURL)
+TProcessResult RunUnderXvfb(
+    const QStringList& ScriptArgs, const QTemporaryDir& Scratch, const QString& UpdateURL)
 {
     QProcessEnvironment env = HeadlessEnvironment();
     env.insert("XDG_RUNTIME_DIR", Scratch.path());
     env.insert("QUILOVIEWER_UPDATE_URL", UpdateURL);
-    return RunViewerProcess(QStandardPaths::findExecutable("xvfb-run"),
+    return RunProcess(QStandardPaths::findExecutable("xvfb-run"),
         QStringList {"-a", "-s", "-screen 0 1300x1100x24", Script} + ScriptArgs, env, 60000);
-}
-
-QStringList Lines(const QString& Path)
-{
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-// The rectangle of "xdotool getwindowgeometry --shell" output.
-QRect Geometry(const QString& Path)
-{
-    QMap<QString, int> values;
-    for (const QString& line : Lines(Path))
-        values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-    return {values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT")};
-}
-
-bool Dark(QRgb Pixel)
-{
-    return qRed(Pixel) < 80 && qGreen(Pixel) < 80 && qBlue(Pixel) < 80;
-}
-
-bool White(QRgb Pixel)
-{
-    return qRed(Pixel) > 245 && qGreen(Pixel) > 245 && qBlue(Pixel) > 245;
-}
-
-template<typename TTest> int CountPixels(const QImage& Image, const QRect& Area, TTest Test)
-{
-    int count = 0;
-    const QRect inside = Area & Image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += Test(x, y) ? 1 : 0;
-    return count;
 }
 
 // The most pixels of one column of Area that are dark in After but were not in Before.
@@ -90,7 +48,7 @@ TEST(InteractionE2E, ChartPopupMenuAddsACursor)
     if (!HasTools({"xvfb-run", "xdotool", "import"}))
         GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
     QTemporaryDir scratch;
-    const TViewerRun run = RunUnderXvfb({"menu", Viewer, Demo, scratch.path()}, scratch, QString());
+    const TProcessResult run = RunUnderXvfb({"menu", Viewer, Demo, scratch.path()}, scratch, QString());
     ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
 
     const QStringList before = Lines(scratch.filePath("windows-before.txt"));
@@ -126,7 +84,7 @@ TEST(InteractionE2E, AddBandAsksForTheNameAtOnce)
     if (!HasTools({"xvfb-run", "xdotool", "import"}))
         GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
     QTemporaryDir scratch;
-    const TViewerRun run = RunUnderXvfb({"band", Viewer, Demo, scratch.path()}, scratch, QString());
+    const TProcessResult run = RunUnderXvfb({"band", Viewer, Demo, scratch.path()}, scratch, QString());
     ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
 
     const QStringList before = Lines(scratch.filePath("windows-before.txt"));
@@ -158,12 +116,12 @@ TEST(InteractionE2E, UpdateFormOffersTheNewerRelease)
 {
     if (!HasTools({"xvfb-run", "xdotool", "import", "python3"}))
         GTEST_SKIP() << "xvfb-run, xdotool, ImageMagick's import or python3 is not installed";
-    TFolderServer server;
+    TListingServer server;
     ASSERT_TRUE(server.Valid());
     server.AddFile("quiloviewer/win/64/QuiloViewer_Setup.1.1.exe", "setup");
     server.AddFile("quiloviewer/win/64/QuiloViewer_Notes.txt", "Faster charts.\n");
     QTemporaryDir scratch;
-    const TViewerRun run = RunUnderXvfb({"update", Viewer, scratch.path()}, scratch, server.BaseURL());
+    const TProcessResult run = RunUnderXvfb({"update", Viewer, scratch.path()}, scratch, server.BaseURL());
     ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
 
     const QRect form = Geometry(scratch.filePath("form-geometry.txt"));
@@ -178,24 +136,54 @@ TEST(InteractionE2E, UpdateFormOffersTheNewerRelease)
     EXPECT_GT(CountPixels(shot, form, [&](int x, int y) { return White(shot.pixel(x, y)); }), area / 4);
 }
 
+// Export through Qt's own (non-native) folder dialog, driven as a user does: the typed folder gets
+// the charts, and with "Label the pictures" ticked they are the labelled pictures, the very ones
+// "--export --labels" writes of the same charts.
+TEST(InteractionE2E, ExportDialogTakesATypedFolderAndLabelsThePictures)
+{
+    if (!HasTools({"xvfb-run", "xdotool", "import"}))
+        GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
+    QTemporaryDir scratch;
+    const QString typed = scratch.filePath("typed");
+    ASSERT_TRUE(QDir().mkpath(typed));
+    const TProcessResult run
+        = RunUnderXvfb({"export", Viewer, Demo, scratch.path(), typed}, scratch, QString());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+
+    const QString labelled = scratch.filePath("labelled");
+    const QString plain = scratch.filePath("plain");
+    ASSERT_EQ(
+        RunProcess(Viewer, {"--export", labelled, "--labels", Demo}, HeadlessEnvironment()).ExitCode, 0);
+    ASSERT_EQ(RunProcess(Viewer, {"--export", plain, Demo}, HeadlessEnvironment()).ExitCode, 0);
+    const QStringList files = FilesBelow(typed);
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(files, FilesBelow(labelled));
+    for (const QString& f : {files.first(), files.last()}) {
+        const QImage saved(typed + '/' + f);
+        ASSERT_FALSE(saved.isNull()) << f.toStdString();
+        EXPECT_EQ(saved, QImage(labelled + '/' + f).convertToFormat(saved.format())) << f.toStdString();
+        EXPECT_NE(saved, QImage(plain + '/' + f).convertToFormat(saved.format())) << f.toStdString();
+    }
+}
+
 // "--check-update" prints the offer and the notes; an unreachable server is an error.
 TEST(InteractionE2E, CheckUpdateOnTheCommandLine)
 {
     if (!HasTools({"python3"}))
         GTEST_SKIP() << "python3 is not installed";
-    TFolderServer server;
+    TListingServer server;
     ASSERT_TRUE(server.Valid());
     server.AddFile("quiloviewer/win/64/QuiloViewer_Setup.1.1.exe", "setup");
     server.AddFile("quiloviewer/win/64/QuiloViewer_Notes.txt", "Faster charts.\nFixed the legend.\n");
     QProcessEnvironment env = HeadlessEnvironment();
     env.insert("QUILOVIEWER_UPDATE_URL", server.BaseURL());
-    const TViewerRun offer = RunViewerProcess(Viewer, {"--check-update"}, env, 60000);
+    const TProcessResult offer = RunProcess(Viewer, {"--check-update"}, env, 60000);
     EXPECT_EQ(offer.ExitCode, 0) << offer.Err.toStdString();
     EXPECT_EQ(QString::fromUtf8(offer.Out),
         "New version QuiloViewer_Setup.1.1.exe is available\nFaster charts.\nFixed the legend.\n");
 
     server.Stop();
-    const TViewerRun closed = RunViewerProcess(Viewer, {"--check-update"}, env, 60000);
+    const TProcessResult closed = RunProcess(Viewer, {"--check-update"}, env, 60000);
     EXPECT_EQ(closed.ExitCode, 1);
     EXPECT_TRUE(closed.Out.isEmpty()) << closed.Out.toStdString();
     EXPECT_FALSE(closed.Err.isEmpty());

@@ -1,4 +1,4 @@
-#include "ViewerProcess.h"
+#include "RunProcess.h"
 #include "tests/VectorConsumers.h"
 
 #include <QFile>
@@ -47,8 +47,7 @@ TEST(OverviewE2E, WritesTheFilteredMapAsVectors)
     const QStringList Common {"--cluster", "--show", "largest", "--investigator", "Alvarez", "--data-type",
         "MFI", "--analytes", "IL6 TNF", Demo};
     const QString Svg = Out.filePath("overview.svg");
-    TViewerRun Run
-        = RunViewerProcess(Viewer, QStringList {"--overview", Svg} + Common, HeadlessEnvironment());
+    TProcessResult Run = RunProcess(Viewer, QStringList {"--overview", Svg} + Common, HeadlessEnvironment());
     ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
     const TSvgRead Read = ReadSvg(Svg, 24);
     EXPECT_EQ(Read.Cells, 24);
@@ -59,14 +58,14 @@ TEST(OverviewE2E, WritesTheFilteredMapAsVectors)
     EXPECT_TRUE(Read.Texts.contains("Alvarez · MFI · colour: log2 change, blue a fall, red a rise"));
 
     const QString Pdf = Out.filePath("overview.pdf");
-    Run = RunViewerProcess(Viewer, QStringList {"--overview", Pdf} + Common, HeadlessEnvironment());
+    Run = RunProcess(Viewer, QStringList {"--overview", Pdf} + Common, HeadlessEnvironment());
     ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
     const QString Text = VectorConsumers::TextOf(Pdf);
     EXPECT_TRUE(Text.contains("Largest change")) << Text.toStdString();
     EXPECT_TRUE(Text.contains("IL6")) << Text.toStdString();
 
     const QString Png = Out.filePath("overview.png");
-    Run = RunViewerProcess(Viewer, {"--overview", Png, Demo}, HeadlessEnvironment());
+    Run = RunProcess(Viewer, {"--overview", Png, Demo}, HeadlessEnvironment());
     ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
     EXPECT_FALSE(QImage(Png).isNull());
 }
@@ -75,8 +74,8 @@ TEST(OverviewE2E, UnknownTimePointIsReported)
 {
     QTemporaryDir Out;
     const QString Png = Out.filePath("overview.png");
-    const TViewerRun Run
-        = RunViewerProcess(Viewer, {"--overview", Png, "--time", "Day 9", Demo}, HeadlessEnvironment());
+    const TProcessResult Run
+        = RunProcess(Viewer, {"--overview", Png, "--time", "Day 9", Demo}, HeadlessEnvironment());
     EXPECT_EQ(Run.ExitCode, 1);
     EXPECT_TRUE(Run.Err.contains("Unknown Time Point")) << Run.Err.toStdString();
     EXPECT_TRUE(Run.Err.contains("Day 28")) << Run.Err.toStdString();

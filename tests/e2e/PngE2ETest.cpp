@@ -1,5 +1,5 @@
 #include "RunProcess.h"
-#include "ViewerProcess.h"
+#include "tests/e2e/RunProcess.h"
 
 #include <QDirIterator>
 #include <QStandardPaths>
@@ -15,13 +15,13 @@ TEST(PngE2ETest, EveryFileOfAStudyExportPassesPngcheck)
         GTEST_SKIP() << "pngcheck is not installed (scripts/setup.sh installs it)";
     QTemporaryDir dir;
     const QString study = dir.filePath(QStringLiteral("study.fmat"));
-    const TViewerRun made = RunViewerProcess(QStringLiteral(QV_BIN_DIR "/fmat"),
+    const TProcessResult made = RunProcess(QStringLiteral(QV_BIN_DIR "/fmat"),
         {"generate", "-o", study, "--investigators", "1", "--subjects", "20", "--analytes", "25", "--copies",
             "3", "--times", "8"},
         HeadlessEnvironment());
     ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
     const QString out = dir.filePath(QStringLiteral("out"));
-    const TViewerRun exported = RunViewerProcess(
+    const TProcessResult exported = RunProcess(
         QStringLiteral(QV_BIN_DIR "/quiloviewer"), {"--export", out, "--mean", study}, HeadlessEnvironment());
     ASSERT_EQ(exported.ExitCode, 0) << exported.Err.toStdString();
 

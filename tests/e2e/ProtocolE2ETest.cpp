@@ -1,4 +1,4 @@
-#include "ViewerProcess.h"
+#include "RunProcess.h"
 #include "tests/VectorConsumers.h"
 
 #include <QColor>
@@ -69,10 +69,10 @@ protected:
     }
 
     // The one chart exported as SVG with labels and the extra options.
-    QString ExportSvg(const QString& Name, const QStringList& Options, TViewerRun* Run = nullptr)
+    QString ExportSvg(const QString& Name, const QStringList& Options, TProcessResult* Run = nullptr)
     {
         const QString out = Dir.filePath(Name);
-        const TViewerRun run = RunViewerProcess(Viewer,
+        const TProcessResult run = RunProcess(Viewer,
             QStringList {"--export", out, "--format", "svg", "--labels", "--size", "512"} + Options
                 + QStringList {Study},
             HeadlessEnvironment());
@@ -112,7 +112,7 @@ std::vector<double> BarHalves(const std::vector<TSegment>& Segments, double PerU
 // from Lunch to Week 12 and again to Baseline.
 TEST_F(ProtocolE2E, TimeOrderThroughTheExport)
 {
-    TViewerRun run;
+    TProcessResult run;
     std::vector<TSegment> segments = SeriesSegments(ExportSvg("auto", {}, &run));
     EXPECT_EQ(Directions(segments), std::vector<int>({-1, -1, -1, -1}));
     EXPECT_EQ(run.Err, "quiloviewer: warning: " + Warning);
@@ -120,7 +120,7 @@ TEST_F(ProtocolE2E, TimeOrderThroughTheExport)
     EXPECT_EQ(Directions(segments), std::vector<int>({1, 1, -1, -1}));
     EXPECT_TRUE(run.Err.isEmpty()) << run.Err.constData();
 
-    const TViewerRun bad = RunViewerProcess(Viewer,
+    const TProcessResult bad = RunProcess(Viewer,
         {"--export", Dir.filePath("bad"), "--time-order", "Week 12,Week 5", Study}, HeadlessEnvironment());
     EXPECT_EQ(bad.ExitCode, 2);
     EXPECT_TRUE(bad.Err.contains("unknown time point \"Week 5\" (the study has: Baseline, Week 4, Week 12, "

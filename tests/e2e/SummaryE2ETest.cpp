@@ -1,4 +1,4 @@
-#include "ViewerProcess.h"
+#include "RunProcess.h"
 #include "tests/VectorConsumers.h"
 #include "tests/e2e/RunProcess.h"
 
@@ -81,9 +81,9 @@ protected:
         f.write(Text);
     }
 
-    TViewerRun Summary(const QStringList& Args) const
+    TProcessResult Summary(const QStringList& Args) const
     {
-        return RunViewerProcess(Viewer, QStringList {"--summary"} + Args, HeadlessEnvironment());
+        return RunProcess(Viewer, QStringList {"--summary"} + Args, HeadlessEnvironment());
     }
 
     QTemporaryDir Folder;
@@ -95,7 +95,7 @@ protected:
 TEST_F(SummaryE2E, ChartsPerAnalyteWithALinePerGroup)
 {
     const QString dir = Folder.filePath("out");
-    const TViewerRun run = Summary({dir, "--format", "svg", "--labels", Study});
+    const TProcessResult run = Summary({dir, "--format", "svg", "--labels", Study});
     ASSERT_EQ(run.ExitCode, 0) << std::string(run.Err.constData());
     EXPECT_TRUE(run.Err.contains("trial.groups.tsv names 1 subject(s) the study does not have: S9"))
         << std::string(run.Err.constData());
@@ -126,7 +126,7 @@ TEST_F(SummaryE2E, ChartsPerAnalyteWithALinePerGroup)
 TEST_F(SummaryE2E, ReportAndErrors)
 {
     const QString pdf = Folder.filePath("summary.pdf");
-    TViewerRun run = Summary({pdf, "--log", "--groups", Folder.filePath("trial.groups.tsv"), Study});
+    TProcessResult run = Summary({pdf, "--log", "--groups", Folder.filePath("trial.groups.tsv"), Study});
     ASSERT_EQ(run.ExitCode, 0) << std::string(run.Err.constData());
     const QString text = TextOf(pdf);
     for (const char* fact :

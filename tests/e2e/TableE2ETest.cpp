@@ -1,4 +1,4 @@
-#include "ViewerProcess.h"
+#include "tests/e2e/RunProcess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,14 +29,14 @@ TEST(TableE2E, ATableExportsTheTreeOfTheStudyImportMakesOfIt)
 {
     QTemporaryDir dir;
     const QString study = dir.filePath("demo.fmat");
-    const TViewerRun imported
-        = RunViewerProcess(Fmat, {"import", DemoTable, "-o", study}, HeadlessEnvironment());
+    const TProcessResult imported
+        = RunProcess(Fmat, {"import", DemoTable, "-o", study}, HeadlessEnvironment());
     ASSERT_EQ(imported.ExitCode, 0) << imported.Err.toStdString();
     for (const QString& format : {QStringLiteral("png"), QStringLiteral("svg")}) {
         const QString fromTable = dir.filePath("table-" + format);
         const QString fromStudy = dir.filePath("study-" + format);
         for (const auto& [out, input] : {std::pair(fromTable, DemoTable), std::pair(fromStudy, study)}) {
-            const TViewerRun run = RunViewerProcess(Viewer,
+            const TProcessResult run = RunProcess(Viewer,
                 {"--export", out, "--format", format, "--data-type", "MFI", input}, HeadlessEnvironment());
             ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         }
@@ -46,7 +46,7 @@ TEST(TableE2E, ATableExportsTheTreeOfTheStudyImportMakesOfIt)
     }
 
     const QString report = dir.filePath("report.pdf");
-    const TViewerRun run = RunViewerProcess(Viewer, {"--report", report, DemoTable}, HeadlessEnvironment());
+    const TProcessResult run = RunProcess(Viewer, {"--report", report, DemoTable}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(QFile(report).size() > 1000);
 }
@@ -59,8 +59,8 @@ TEST(TableE2E, ABadTableNamesTheLine)
     table.write("investigator,subject,data_type,analyte,copy,time,y,sigma,count\nU,S,M,A,R,T,1,2,3\nU,S,M,A,"
                 "R,T,x,2,3\n");
     table.close();
-    const TViewerRun run = RunViewerProcess(
-        Viewer, {"--export", dir.filePath("out"), table.fileName()}, HeadlessEnvironment());
+    const TProcessResult run
+        = RunProcess(Viewer, {"--export", dir.filePath("out"), table.fileName()}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("bad.csv, line 3: malformed number \"x\" in column y"))
         << run.Err.toStdString();

@@ -1,13 +1,16 @@
-#include "FolderServer.h"
-#include "ViewerProcess.h"
+#include "tests/LocalServers.h"
+#include "tests/e2e/RunProcess.h"
+#include "tests/e2e/ScreenFacts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <initializer_list>
 
@@ -18,14 +21,6 @@ const QString SignTool = QStringLiteral(QV_BIN_DIR "/sign-setup");
 const QString Demo = QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat");
 const QString Script = QStringLiteral(QV_SOURCE_DIR "/scripts/e2e-update.sh");
 const QString Folder = QStringLiteral("quiloviewer/win/64/");
-
-bool HasTools(std::initializer_list<const char*> Tools)
-{
-    for (const char* tool : Tools)
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            return false;
-    return true;
-}
 
 // The user's folders inside Scratch and the update server at Url; no display.
 QProcessEnvironment UserEnvironment(const QTemporaryDir& Scratch, const QString& Url, const QString& Key)
@@ -42,40 +37,10 @@ QProcessEnvironment UserEnvironment(const QTemporaryDir& Scratch, const QString&
     return env;
 }
 
-TViewerRun RunUnderXvfb(const QStringList& ScriptArgs, const QProcessEnvironment& Env)
+TProcessResult RunUnderXvfb(const QStringList& ScriptArgs, const QProcessEnvironment& Env)
 {
-    return RunViewerProcess(QStandardPaths::findExecutable("xvfb-run"),
+    return RunProcess(QStandardPaths::findExecutable("xvfb-run"),
         QStringList {"-a", "-s", "-screen 0 1300x1100x24", Script} + ScriptArgs, Env, 180000);
-}
-
-QMap<QString, QString> Facts(const QString& Path)
-{
-    QMap<QString, QString> facts;
-    QFile file(Path);
-    if (file.open(QIODevice::ReadOnly))
-        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
-            facts[line.section('=', 0, 0)] = line.section('=', 1);
-    return facts;
-}
-
-// The rectangle of "xdotool getwindowgeometry --shell" output.
-QRect Geometry(const QString& Path)
-{
-    const QMap<QString, QString> values = Facts(Path);
-    return {values.value("X").toInt(), values.value("Y").toInt(), values.value("WIDTH").toInt(),
-        values.value("HEIGHT").toInt()};
-}
-
-int DarkPixels(const QImage& Image, const QRect& Area)
-{
-    int count = 0;
-    const QRect inside = Area & Image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb pixel = Image.pixel(x, y);
-            count += qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80 ? 1 : 0;
-        }
-    return count;
 }
 
 QByteArray ReadFile(const QString& Path)
@@ -99,7 +64,7 @@ TEST(UpdateE2E, AReleaseMadeAsTheGuideSaysIsOfferedAndVerified)
 
     // 1. A signing key.
     const QString secret = work.filePath("release.key");
-    const TViewerRun keygen = RunViewerProcess(SignTool, {"keygen", secret}, tools, 60000);
+    const TProcessResult keygen = RunProcess(SignTool, {"keygen", secret}, tools, 60000);
     ASSERT_EQ(keygen.ExitCode, 0) << keygen.Err.toStdString();
     const QString publicKey = QString::fromLatin1(keygen.Out).trimmed();
 
@@ -112,13 +77,13 @@ TEST(UpdateE2E, AReleaseMadeAsTheGuideSaysIsOfferedAndVerified)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(installer);
     }
-    const TViewerRun sign = RunViewerProcess(SignTool, {"sign", secret, setup}, tools, 60000);
+    const TProcessResult sign = RunProcess(SignTool, {"sign", secret, setup}, tools, 60000);
     ASSERT_EQ(sign.ExitCode, 0) << sign.Err.toStdString();
-    const TViewerRun verify = RunViewerProcess(SignTool, {"verify", publicKey, setup}, tools, 60000);
+    const TProcessResult verify = RunProcess(SignTool, {"verify", publicKey, setup}, tools, 60000);
     EXPECT_EQ(verify.Out, "valid\n");
 
     // The files in BASE/quiloviewer/win/64/, listed by the server's own directory listing.
-    TFolderServer server;
+    TListingServer server;
     ASSERT_TRUE(server.Valid());
     server.AddFile(Folder + setupName, installer);
     server.AddFile(Folder + setupName + ".sig", ReadFile(setup + ".sig"));
@@ -127,12 +92,12 @@ TEST(UpdateE2E, AReleaseMadeAsTheGuideSaysIsOfferedAndVerified)
 
     // 2. and 4. The viewer pointed at the server offers the release.
     const QProcessEnvironment user = UserEnvironment(scratch, server.BaseURL(), publicKey);
-    const TViewerRun check = RunViewerProcess(Viewer, {"--check-update"}, user, 60000);
+    const TProcessResult check = RunProcess(Viewer, {"--check-update"}, user, 60000);
     EXPECT_EQ(check.ExitCode, 0) << check.Err.toStdString();
     EXPECT_EQ(check.Out, "New version QuiloViewer_Setup.1.1.exe is available\nFaster charts.\n");
 
     // "Yes" in the window.
-    const TViewerRun run = RunUnderXvfb({"install", Viewer, scratch.path()}, user);
+    const TProcessResult run = RunUnderXvfb({"install", Viewer, scratch.path()}, user);
     ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
     const QString target = scratch.filePath("setup/" + setupName);
     EXPECT_EQ(ReadFile(target), installer);
@@ -142,7 +107,77 @@ TEST(UpdateE2E, AReleaseMadeAsTheGuideSaysIsOfferedAndVerified)
     ASSERT_FALSE(shot.isNull());
     const QRect message = Geometry(scratch.filePath("message-geometry.txt"));
     EXPECT_GT(message.width(), 200);
-    EXPECT_GT(DarkPixels(shot, message), 300); // the message's text
+    EXPECT_GT(CountPixels(shot, message, [&](int x, int y) { return Dark(shot.pixel(x, y)); }),
+        300); // the message's text
+}
+
+// The verified installer goes to the desktop's real opener. In a private XDG_DATA_HOME a test type
+// claims ".exe" over the system's type and a desktop entry for it runs a program that records its argument;
+// xdg-open (through gio, as on a GNOME desktop) starts it on the installer, and the viewer ends so
+// that the installer can replace it.
+TEST(UpdateE2E, TheVerifiedInstallerIsHandedToTheDesktopsOpener)
+{
+    if (!HasTools({"xvfb-run", "xdotool", "python3", "xdg-open", "gio", "update-mime-database"}))
+        GTEST_SKIP() << "xvfb-run, xdotool, python3, xdg-open, gio or update-mime-database is not installed";
+    QTemporaryDir work;
+    QTemporaryDir scratch;
+    ASSERT_TRUE(work.isValid() && scratch.isValid());
+    const QString setupName = "QuiloViewer_Setup.1.1.exe";
+    const QString setup = work.filePath(setupName);
+    {
+        QFile file(setup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, 'i'));
+    }
+    const TProcessResult keygen = RunProcess(SignTool, {"keygen", work.filePath("release.key")});
+    ASSERT_EQ(keygen.ExitCode, 0) << keygen.Err.toStdString();
+    ASSERT_EQ(RunProcess(SignTool, {"sign", work.filePath("release.key"), setup}).ExitCode, 0);
+    TListingServer server;
+    REQUIRE_LISTING_SERVER(server);
+    server.AddFile(Folder + setupName, ReadFile(setup));
+    server.AddFile(Folder + setupName + ".sig", ReadFile(setup + ".sig"));
+
+    const QString data = scratch.filePath("data");
+    const QString recorder = scratch.filePath("record-open");
+    const QString record = scratch.filePath("opened.txt");
+    const std::vector<std::pair<QString, QByteArray>> files = {
+        {data + "/mime/packages/quiloviewer-test.xml",
+            "<?xml version=\"1.0\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"application/x-quiloviewer-test-setup\">\n"
+            "    <comment>Installer in a test</comment>\n"
+            "    <glob pattern=\"*.exe\" weight=\"80\"/>\n"
+            "  </mime-type>\n"
+            "</mime-info>\n"},
+        {data + "/applications/record-open.desktop",
+            "[Desktop Entry]\nType=Application\nName=Record open\nNoDisplay=true\nExec=" + recorder.toUtf8()
+                + " %f\nMimeType=application/x-quiloviewer-test-setup;\n"},
+        {scratch.filePath("config/mimeapps.list"),
+            "[Default Applications]\napplication/x-quiloviewer-test-setup=record-open.desktop\n"},
+        {recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >" + record.toUtf8() + "\n"},
+    };
+    for (const auto& [path, text] : files) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QFile::setPermissions(recorder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(RunProcess("update-mime-database", {data + "/mime"}).ExitCode, 0);
+
+    QProcessEnvironment user
+        = UserEnvironment(scratch, server.BaseURL(), QString::fromLatin1(keygen.Out).trimmed());
+    user.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    user.insert("XDG_DATA_DIRS", "/usr/share");
+    const TProcessResult run = RunUnderXvfb({"handoff", Viewer, scratch.path()}, user);
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+    EXPECT_EQ(Facts(scratch.filePath("after.txt")).value("status"), "0");
+    const QString target = scratch.filePath("setup/" + setupName);
+    EXPECT_EQ(ReadFile(target), ReadFile(setup));
+    // The opener's program may still be writing when the viewer has gone.
+    for (int wait = 0; wait < 100 && !QFile::exists(record); ++wait)
+        QThread::msleep(100);
+    EXPECT_EQ(ReadFile(record), target.toUtf8() + "\n");
 }
 
 // Four MiB of release notes on one line, with a study open: the offer still comes up, shows the
@@ -153,11 +188,11 @@ TEST(UpdateE2E, HugeOneLineNotesDoNotHoldTheWindow)
         GTEST_SKIP() << "xvfb-run, xdotool, ImageMagick's import or python3 is not installed";
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
-    TFolderServer server;
+    TListingServer server;
     ASSERT_TRUE(server.Valid());
     server.AddFile(Folder + "QuiloViewer_Setup.1.1.exe", "setup");
     server.AddFile(Folder + "QuiloViewer_Notes.txt", QByteArray((4 << 20) - 1, 'w'));
-    const TViewerRun run = RunUnderXvfb(
+    const TProcessResult run = RunUnderXvfb(
         {"offer", Viewer, scratch.path(), Demo}, UserEnvironment(scratch, server.BaseURL(), ""));
     ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
 
@@ -167,7 +202,7 @@ TEST(UpdateE2E, HugeOneLineNotesDoNotHoldTheWindow)
     ASSERT_TRUE(shot.rect().contains(form));
     // The notes box (from y = 144 in the offer) is full of the notes' letters.
     const QRect notes(form.x() + 12, form.y() + 150, form.width() - 40, form.height() - 160);
-    EXPECT_GT(DarkPixels(shot, notes), 2000);
+    EXPECT_GT(CountPixels(shot, notes, [&](int x, int y) { return Dark(shot.pixel(x, y)); }), 2000);
     const QMap<QString, QString> after = Facts(scratch.filePath("after.txt"));
     EXPECT_EQ(after.value("closed"), "yes");
     EXPECT_EQ(after.value("viewer"), "running");

@@ -1,8 +1,8 @@
-#include "ViewerProcess.h"
 #include "tests/VectorConsumers.h"
+#include "tests/e2e/RunProcess.h"
+#include "tests/e2e/ScreenFacts.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,30 +14,19 @@ using namespace VectorConsumers;
 const QString Viewer = QStringLiteral(QV_BIN_DIR "/quiloviewer");
 const QString Demo = QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat");
 
-// Every file below Dir, relative to it, sorted.
-QStringList FilesBelow(const QString& Dir)
-{
-    QStringList files;
-    QDirIterator it(Dir, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(Dir).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 TEST(VectorE2E, ExportFormatsWriteTheSameTreeAsVectors)
 {
     QTemporaryDir out;
     const QStringList common = {"--size", "128", "--mean", "--log", Demo};
-    const TViewerRun png = RunViewerProcess(
-        Viewer, QStringList {"--export", out.filePath("png")} + common, HeadlessEnvironment());
+    const TProcessResult png
+        = RunProcess(Viewer, QStringList {"--export", out.filePath("png")} + common, HeadlessEnvironment());
     ASSERT_EQ(png.ExitCode, 0) << png.Err.toStdString();
     const QStringList pngFiles = FilesBelow(out.filePath("png"));
     ASSERT_FALSE(pngFiles.isEmpty());
     for (const QString& format : {QStringLiteral("svg"), QStringLiteral("pdf")}) {
         SCOPED_TRACE(format.toStdString());
         const QString dir = out.filePath(format);
-        const TViewerRun run = RunViewerProcess(
+        const TProcessResult run = RunProcess(
             Viewer, QStringList {"--export", dir, "--format", format} + common, HeadlessEnvironment());
         ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         QStringList expected;
@@ -65,8 +54,8 @@ TEST(VectorE2E, LabelsOnlyWhenAskedFor)
         SCOPED_TRACE(labels);
         const QString dir = out.filePath(labels ? "labelled" : "plain");
         const QStringList flag = labels ? QStringList {"--labels"} : QStringList {};
-        const TViewerRun run
-            = RunViewerProcess(Viewer, QStringList {"--export", dir} + flag + common, HeadlessEnvironment());
+        const TProcessResult run
+            = RunProcess(Viewer, QStringList {"--export", dir} + flag + common, HeadlessEnvironment());
         ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         const QStringList files = FilesBelow(dir);
         ASSERT_FALSE(files.isEmpty());
@@ -87,7 +76,7 @@ TEST(VectorE2E, ReportWithoutADisplay)
 {
     QTemporaryDir out;
     const QString file = out.filePath("demo report.pdf");
-    const TViewerRun run = RunViewerProcess(
+    const TProcessResult run = RunProcess(
         Viewer, {"--report", file, "--log", "--mean", "--size", "128", Demo}, HeadlessEnvironment());
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const TProcessResult info = PdfInfo(file);
@@ -118,7 +107,7 @@ TEST(VectorE2E, FormatAndReportErrors)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.join(' ').toStdString());
-        const TViewerRun run = RunViewerProcess(Viewer, row.args, HeadlessEnvironment());
+        const TProcessResult run = RunProcess(Viewer, row.args, HeadlessEnvironment());
         EXPECT_EQ(run.ExitCode, row.exitCode) << run.Err.toStdString();
         EXPECT_TRUE(QString::fromUtf8(run.Err).contains(row.text)) << run.Err.toStdString();
     }

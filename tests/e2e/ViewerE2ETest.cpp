@@ -1,5 +1,6 @@
-#include "ViewerProcess.h"
 #include "tests/SmallFileSystem.h"
+#include "tests/e2e/RunProcess.h"
+#include "tests/e2e/ScreenFacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ struct TDemoNames
 
 TDemoNames DemoNames()
 {
-    const TViewerRun info = RunViewerProcess(Fmat, {"info", Demo, "--format", "tsv"}, HeadlessEnvironment());
+    const TProcessResult info = RunProcess(Fmat, {"info", Demo, "--format", "tsv"}, HeadlessEnvironment());
     EXPECT_EQ(info.ExitCode, 0) << info.Err.toStdString();
     TDemoNames names;
     for (const QString& line : QString::fromUtf8(info.Out).split('\n', Qt::SkipEmptyParts)) {
@@ -57,26 +58,14 @@ QStringList ExpectedFiles(
     return files;
 }
 
-QStringList PngFiles(const QString& dir)
-{
-    QStringList files;
-    QDir root(dir);
-    for (const QString& user : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QString& sub : QDir(root.filePath(user)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            for (const QString& file : QDir(root.filePath(user + '/' + sub)).entryList(QDir::Files))
-                files << user + '/' + sub + '/' + file;
-    files.sort();
-    return files;
-}
-
 TEST(ViewerE2E, ExportWritesTheDemoChartsWithoutADisplay)
 {
     const TDemoNames demo = DemoNames();
     ASSERT_FALSE(demo.User.isEmpty());
     QTemporaryDir out;
-    const TViewerRun run = RunViewerProcess(Viewer, {"--export", out.path(), Demo}, HeadlessEnvironment());
+    const TProcessResult run = RunProcess(Viewer, {"--export", out.path(), Demo}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    const QStringList files = PngFiles(out.path());
+    const QStringList files = FilesBelow(out.path());
     EXPECT_EQ(files, ExpectedFiles(demo.User, demo.Subjects, demo.Analytes, demo.Modes.value(0)));
     for (const QString& f : files) {
         const QImage image(out.filePath(f));
@@ -90,16 +79,39 @@ TEST(ViewerE2E, ExportSelections)
     ASSERT_GE(demo.Users.size(), 2);
     ASSERT_GE(demo.Modes.size(), 2);
     QTemporaryDir out;
-    const TViewerRun run = RunViewerProcess(Viewer,
+    const TProcessResult run = RunProcess(Viewer,
         {"--export", out.path(), "--investigator", demo.Users[1], "--data-type", demo.Modes[1], "--size",
             "100", "--log", "--mean", "--hide-copy", demo.Copies.value(0), Demo},
         HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    const QStringList files = PngFiles(out.path());
+    const QStringList files = FilesBelow(out.path());
     ASSERT_FALSE(files.isEmpty());
     EXPECT_TRUE(files.first().startsWith(demo.Users[1] + '/'));
     EXPECT_TRUE(files.first().endsWith('_' + demo.Modes[1] + ".png"));
     EXPECT_EQ(QImage(out.filePath(files.first())).size(), QSize(100, 100));
+
+    // --hide-copy leaves that copy's series out of every chart. The first copy draws in the
+    // palette's first colour, #ff472f, which is then nowhere in the SVG; the second copy's,
+    // #0b84ff, stays.
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide);
+        const QString dir = out.filePath(hide ? "hidden" : "all");
+        QStringList args = {"--export", dir, "--format", "svg", "--size", "128", "--investigator",
+            demo.Users[0], "--data-type", demo.Modes[0]};
+        if (hide)
+            args << "--hide-copy" << demo.Copies.value(0);
+        const TProcessResult svg = RunProcess(Viewer, args << Demo, HeadlessEnvironment());
+        ASSERT_EQ(svg.ExitCode, 0) << svg.Err.toStdString();
+        const QStringList written = FilesBelow(dir);
+        ASSERT_FALSE(written.isEmpty());
+        for (const QString& f : {written.first(), written.last()}) {
+            QFile file(dir + '/' + f);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            EXPECT_EQ(text.contains("#ff472f"), !hide) << f.toStdString();
+            EXPECT_TRUE(text.contains("#0b84ff")) << f.toStdString();
+        }
+    }
 }
 
 TEST(ViewerE2E, ExitCodesAndMessages)
@@ -158,7 +170,7 @@ TEST(ViewerE2E, ExitCodesAndMessages)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.join(' ').toStdString());
-        const TViewerRun run = RunViewerProcess(Viewer, row.args, HeadlessEnvironment());
+        const TProcessResult run = RunProcess(Viewer, row.args, HeadlessEnvironment());
         EXPECT_EQ(run.ExitCode, row.exitCode) << run.Err.toStdString();
         const QString text = QString::fromUtf8(row.stream == "out" ? run.Out : run.Err);
         EXPECT_TRUE(text.contains(row.text)) << text.toStdString();
@@ -182,29 +194,29 @@ TEST(ViewerE2E, ExportsExactlyTheInvestigatorNamed)
                "Lab1\tS1\tMFI\tIL6\tr1\t1\t5\t1\t1\n"
                "\tS2\tMFI\tIL6\tr1\t1\t6\t1\t1\n");
     file.close();
-    const TViewerRun made = RunViewerProcess(Fmat, {"import", table, "-o", study}, HeadlessEnvironment());
+    const TProcessResult made = RunProcess(Fmat, {"import", table, "-o", study}, HeadlessEnvironment());
     ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
 
     const QString lab = dir.filePath("lab");
-    TViewerRun run
-        = RunViewerProcess(Viewer, {"--export", lab, "--investigator", "Lab1", study}, HeadlessEnvironment());
+    TProcessResult run
+        = RunProcess(Viewer, {"--export", lab, "--investigator", "Lab1", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    EXPECT_EQ(PngFiles(lab), QStringList {"Lab1/S1/IL6_MFI.png"});
+    EXPECT_EQ(FilesBelow(lab), QStringList {"Lab1/S1/IL6_MFI.png"});
 
     // The empty name is chosen; it cannot name a folder, which is said, and nothing is written.
     const QString empty = dir.filePath("empty");
-    run = RunViewerProcess(Viewer, {"--export", empty, "--investigator", "", study}, HeadlessEnvironment());
+    run = RunProcess(Viewer, {"--export", empty, "--investigator", "", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("Cannot create directory: " + empty.toUtf8() + "//S2"))
         << run.Err.toStdString();
-    EXPECT_TRUE(PngFiles(empty).isEmpty());
+    EXPECT_TRUE(FilesBelow(empty).isEmpty());
 
     // Letter case aside, "lab1" names Lab1 alone; "lab" names nobody.
-    run = RunViewerProcess(
+    run = RunProcess(
         Viewer, {"--export", dir.filePath("case"), "--investigator", "lab1", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(PngFiles(dir.filePath("case")), QStringList {"Lab1/S1/IL6_MFI.png"});
-    run = RunViewerProcess(
+    run = RunProcess(
         Viewer, {"--export", dir.filePath("none"), "--investigator", "lab", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("Unknown User")) << run.Err.toStdString();
@@ -215,12 +227,12 @@ TEST(ViewerE2E, ExportIntoAFullDiskFails)
     TSmallFileSystem small(200);
     if (!small.Unavailable().isEmpty())
         GTEST_SKIP() << small.Unavailable().toStdString();
-    const TViewerRun run = RunViewerProcess(Viewer, {"--export", small.Path(), Demo}, HeadlessEnvironment());
+    const TProcessResult run = RunProcess(Viewer, {"--export", small.Path(), Demo}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 1);
     const QString err = QString::fromUtf8(run.Err);
     EXPECT_TRUE(err.contains("Cannot create file \"" + small.Path() + "/")) << err.toStdString();
     EXPECT_TRUE(err.contains(std::strerror(ENOSPC))) << err.toStdString();
-    const QStringList files = PngFiles(small.Path());
+    const QStringList files = FilesBelow(small.Path());
     ASSERT_FALSE(files.isEmpty());
     for (const QString& f : files)
         EXPECT_EQ(QImage(small.FilePath(f)).size(), QSize(256, 256)) << f.toStdString();
@@ -237,7 +249,7 @@ TEST(ViewerE2E, WindowShowsChartsInPaletteColours)
     const QString shot = scratch.filePath("shot.png");
     QProcessEnvironment env = HeadlessEnvironment();
     env.insert("XDG_RUNTIME_DIR", scratch.path());
-    const TViewerRun run = RunViewerProcess(xvfb,
+    const TProcessResult run = RunProcess(xvfb,
         {"-a", "-s", "-screen 0 1400x1100x24", QStringLiteral(QV_SOURCE_DIR "/scripts/e2e-window.sh"), Viewer,
             Demo, shot},
         env);

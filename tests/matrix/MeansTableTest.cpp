@@ -155,16 +155,24 @@ TEST(MeansTable, LinesOfOneChart)
         "Lee\tS10\tMFI\tIL6\tDay 2\tr1\t100\t900\t2\t-800\t1000\n"
         "Lee\tS10\tMFI\tIL6\tDay 1\tr2\t4\t3\t3\t1\t7\n"
         "Lee\tS10\tMFI\tIL6\tDay 10\tr2\t7\t2\t1\t5\t9\n"
+        // The mean weighs each copy by its count: (2 * 1 + 4 * 3) / 4 = 3.5, its spread is
+        // sqrt((1 * 1^2 + 3 * 3^2) / 4) = sqrt(7) = 2.6457513, so 3.5 -+ 2.6457513 = 0.8542487 and
+        // 6.1457513 (each printed as the shortest text of its float).
         "Lee\tS10\tMFI\tIL6\tDay 1\tMean\t3.5\t2.6457512\t4\t0.85424876\t6.145751\n"
         "Lee\tS10\tMFI\tIL6\tDay 2\tMean\t100\t900\t2\t-800\t1000\n"
         "Lee\tS10\tMFI\tIL6\tDay 10\tMean\t7\t2\t1\t5\t9\n"
         "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tr1\t-3\t1\t4\t-4\t-2\n"
         "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tr2\t5\t9\t1\t-4\t14\n"
+        // (-3 * 4 + 5 * 1) / 5 = -1.4 and sqrt((4 * 1^2 + 1 * 9^2) / 5) = sqrt(17) = 4.1231056, so
+        // -1.4 -+ 4.1231056 = -5.5231056 and 2.7231056.
         "Lee\tS10\tMFI\tTNF\\t\"a\"\tDay 1\tMean\t-1.4\t4.1231055\t5\t-5.5231056\t2.7231054\n")
         << linear.constData();
 
     // On the log scale values of 0 and below are left out, and 100 +- 900 runs from the bottom of
-    // the plot up to 3.
+    // the plot up to 3. 2 +- 1: log10(2) = 0.30103, up to log10(3) = 0.47712125, which is
+    // 0.17609125 above; down to log10(1) = 0. The mean of Day 10 is 7 +- 2 of r2 alone:
+    // log10(7) = 0.84509804, from log10(5) = 0.69897 to log10(9) = 0.95424251, 0.10914447 above.
+    // 5 +- 9: log10(5) = 0.69897, up to log10(14) = 1.14612804 (0.44715804 above), down to -inf.
     const QByteArray log = Table(mat, {"Lee", "MFI", TValueScale::Log, TTableFormat::Csv});
     EXPECT_TRUE(log.startsWith("investigator,subject,data_type,analyte,time,copy,y,sigma,count,low,high\n"
                                "Lee,S10,MFI,IL6,Day 1,r1,0.30103,0.17609124,1,0,0.47712123\n"))

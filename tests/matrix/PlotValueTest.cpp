@@ -18,20 +18,24 @@ TEST(PlotValue, LinearAndLogScales)
         TValueScale scale;
         std::optional<TPlotValue> expected;
     };
-    const float l5 = std::log10(5.0f);
-    const float l30 = std::log10(30.0f);
+    // The logarithms by hand: log10(5) = 0.69897002 and log10(30) = 1.47712125.
+    const float l5 = 0.69897002f;
+    const float l30 = 1.47712125f;
     const std::vector<Row> rows = {
         {5, 2, 1, TValueScale::Linear, TPlotValue {5, 2, 2}},
         {-3, 1, 1, TValueScale::Linear, TPlotValue {-3, 1, 1}},
         // A spread is a size: its sign does not turn the bar over.
         {5, -9, 1, TValueScale::Linear, TPlotValue {5, 9, 9}},
         // The bar on the log scale ends at the logarithms of Y - Sigma and Y + Sigma.
-        {100, 90, 1, TValueScale::Log, TPlotValue {2, 1, static_cast<float>(std::log10(190.0) - 2)}},
+        // log10(10) = 1 below 2; log10(190) - 2 = 2.27875361 - 2 above.
+        {100, 90, 1, TValueScale::Log, TPlotValue {2, 1, 0.278753608f}},
         {10, 0, 1, TValueScale::Log, TPlotValue {1, 0, 0}},
-        {5, -4, 1, TValueScale::Log, TPlotValue {l5, l5, static_cast<float>(std::log10(9.0) - l5)}},
+        // 5 - 4 = 1 lies log10(5) below; log10(9) - log10(5) = 0.95424251 - 0.69897002 above.
+        {5, -4, 1, TValueScale::Log, TPlotValue {l5, l5, 0.255272478f}},
         // Where Y - Sigma has no logarithm the bar runs to the bottom of the plot.
         {100, 900, 1, TValueScale::Log, TPlotValue {2, inf, 1}},
-        {30, 30, 1, TValueScale::Log, TPlotValue {l30, inf, static_cast<float>(std::log10(60.0) - l30)}},
+        // log10(60) - log10(30) = log10(2) = 0.30103 above.
+        {30, 30, 1, TValueScale::Log, TPlotValue {l30, inf, 0.30103001f}},
         // A negative count is a count all the same.
         {5, 2, -1, TValueScale::Linear, TPlotValue {5, 2, 2}},
         // No measurement, whatever its value.
@@ -69,15 +73,16 @@ TEST(PlotValue, LogBarTopIsTakenInDoublePrecision)
     const auto v = PlotValue(TDataPoint {1e8f, 1.0f, 1}, TValueScale::Log);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->Y, 8.0f);
-    EXPECT_EQ(v->Above, static_cast<float>(std::log10(1e8 + 1.0) - 8.0));
-    EXPECT_EQ(v->Below, static_cast<float>(8.0 - std::log10(1e8 - 1.0)));
+    // log10(1e8 +- 1) - 8 = log10(1 +- 1e-8) = +-1e-8 / ln(10) = +-4.3429448e-9 (to 2e-17).
+    EXPECT_NEAR(v->Above, 4.3429448e-9, 1e-15);
+    EXPECT_NEAR(v->Below, 4.3429448e-9, 1e-15);
     EXPECT_GT(v->Above, 0.0f);
     EXPECT_GT(v->Below, 0.0f);
     // The ends are where the bar is drawn: 30 +- 20 spans 10 to 50.
     const auto bar = PlotValue(TDataPoint {30, 20, 1}, TValueScale::Log);
     ASSERT_TRUE(bar);
     EXPECT_NEAR(bar->Low(), 1.0, 1e-6);
-    EXPECT_NEAR(bar->High(), std::log10(50.0), 1e-6);
+    EXPECT_NEAR(bar->High(), 1.69897, 1e-6); // log10(50)
 
     // The largest floats: both logarithms stay finite.
     const float max = std::numeric_limits<float>::max();

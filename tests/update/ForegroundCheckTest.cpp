@@ -1,6 +1,6 @@
 #include "update/ForegroundCheck.h"
+#include "tests/LocalServers.h"
 #include "tests/update/EnvironmentScope.h"
-#include "tests/update/LocalServers.h"
 #include "tests/update/QtPrinters.h"
 #include "update/UpdateState.h"
 
@@ -12,8 +12,7 @@ namespace {
 TEST(ForegroundCheck, PrintsTheOutcomeAndFailsWhenTheListingCannotBeFetched)
 {
     TListingServer server;
-    if (!server.Valid())
-        GTEST_SKIP() << "python3 http.server is not available";
+    REQUIRE_LISTING_SERVER(server);
     server.AddFile("new/quiloviewer/win/64/QuiloViewer_Setup.1.1.exe");
     server.AddFile("new/quiloviewer/win/64/QuiloViewer_Notes.txt", "Faster charts\n");
     server.AddFile("same/quiloviewer/win/64/QuiloViewer_Setup.1.0.exe");

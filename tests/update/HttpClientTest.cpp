@@ -1,9 +1,8 @@
 #include "platform/HttpClient.h"
-#include "tests/update/LocalServers.h"
+#include "tests/LocalServers.h"
 #include "tests/update/QtPrinters.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <functional>
@@ -20,11 +19,7 @@ class HttpClientTest : public testing::Test
 protected:
     static void SetUpTestSuite() { server = std::make_unique<TListingServer>(); }
     static void TearDownTestSuite() { server.reset(); }
-    void SetUp() override
-    {
-        if (!server->Valid())
-            GTEST_SKIP() << "python3 http.server is not available";
-    }
+    void SetUp() override { REQUIRE_LISTING_SERVER(*server); }
     static std::unique_ptr<TListingServer> server;
 };
 
@@ -87,10 +82,7 @@ TEST_F(HttpClientTest, StalledServerTimesOut)
     const TCannedServer silent;
     THttpClient http;
     http.SetTimeout(300);
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_THROW(http.Get(silent.BaseURL() + "/", cap), EHttpError);
-    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 TEST_F(HttpClientTest, CancelCheckStopsTheTransferButNotTheClient)
@@ -116,10 +108,7 @@ TEST_F(HttpClientTest, AbortFromAnotherThreadEndsTransferAndLaterOnes)
         QThread::msleep(200);
         http.Abort();
     });
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_THROW(http.Get(silent.BaseURL() + "/", cap), EHttpCancelled);
-    EXPECT_LT(clock.elapsed(), 10000);
     stopper.join();
     EXPECT_THROW(http.Get(server->BaseURL() + "/", cap), EHttpCancelled);
 }

@@ -1,7 +1,7 @@
 #include "update/ScanListing.h"
 #include "platform/HttpClient.h"
 #include "support/MessageLog.h"
-#include "tests/update/LocalServers.h"
+#include "tests/LocalServers.h"
 #include "tests/update/QtPrinters.h"
 #include "update/UpdateState.h"
 
@@ -39,8 +39,7 @@ protected:
     static void TearDownTestSuite() { server.reset(); }
     void SetUp() override
     {
-        if (!server->Valid())
-            GTEST_SKIP() << "python3 http.server is not available";
+        REQUIRE_LISTING_SERVER(*server);
         InitializeMessageLog();
     }
 

@@ -1,9 +1,9 @@
+#include "tests/e2e/RunProcess.h"
 #include "tests/update/QtPrinters.h"
 #include "update/SetupSignature.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,12 +18,8 @@ struct TToolRun
 
 TToolRun RunTool(const QStringList& Args)
 {
-    QProcess tool;
-    tool.start(QStringLiteral(QV_BIN_DIR "/sign-setup"), Args);
-    if (!tool.waitForFinished(60000))
-        return {};
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-        QString::fromUtf8(tool.readAllStandardError())};
+    const TProcessResult run = RunProcess(QStringLiteral(QV_BIN_DIR "/sign-setup"), Args);
+    return {run.ExitCode, QString::fromUtf8(run.Out), QString::fromUtf8(run.Err)};
 }
 
 void WriteFile(const QString& Path, const QByteArray& Contents)

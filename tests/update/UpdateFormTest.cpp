@@ -2,8 +2,8 @@
 #include "platform/HttpClient.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ShellOpen.h"
+#include "tests/LocalServers.h"
 #include "tests/update/EnvironmentScope.h"
-#include "tests/update/LocalServers.h"
 #include "tests/update/QtPrinters.h"
 #include "tests/update/TestSigning.h"
 #include "update/Update.h"
@@ -43,8 +43,7 @@ protected:
 
     void SetUp() override
     {
-        if (!server->Valid())
-            GTEST_SKIP() << "python3 http.server is not available";
+        REQUIRE_LISTING_SERVER(*server);
         ASSERT_TRUE(home.isValid() && temp.isValid());
         key = std::make_unique<TEnvironmentScope>("QUILOVIEWER_UPDATE_KEY", signer.PublicKeyHex().toLatin1());
         previousOpen = SetShellOpenHandler([this](const QString& Path) {

@@ -9,31 +9,44 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 
 class QTcpSocket;
 
-// A real web server with a genuine directory listing: python3's http.server on 127.0.0.1, serving a
-// temporary folder. Valid() is false when python3 is missing or the server did not come up.
+// A real web server with genuine directory listings: python3's http.server handler on 127.0.0.1,
+// serving a temporary folder. The server binds port 0 itself and prints the port it got, so no
+// other test can take the port between a pick and a bind. Valid() is false when python3 is missing
+// or the server did not come up; tests skip only on the first (REQUIRE_LISTING_SERVER).
 class TListingServer
 {
 public:
     TListingServer();
     ~TListingServer();
+    TListingServer(const TListingServer&) = delete;
+    TListingServer& operator=(const TListingServer&) = delete;
 
-    bool Valid() const { return fRunning; }
+    static bool PythonFound();
+    bool Valid() const { return fPort != 0 && fProcess.state() == QProcess::Running; }
     QString BaseURL() const;
     // Writes a file below the served folder (folders created), e.g. "quiloviewer/win/64/a.exe".
     void AddFile(const QString& RelativePath, const QByteArray& Contents = "x");
     QString Root() const { return fFolder.path(); }
+    // Ends the server; its port is closed afterwards.
+    void Stop();
 
 private:
     QTemporaryDir fFolder;
     QProcess fProcess;
     quint16 fPort = 0;
-    bool fRunning = false;
 };
+
+// Skips the test when python3 is not installed, and fails it when the server is not up.
+#define REQUIRE_LISTING_SERVER(Server)                                                                       \
+    if (!TListingServer::PythonFound())                                                                      \
+        GTEST_SKIP() << "python3 is not installed (scripts/setup.sh installs it)";                           \
+    ASSERT_TRUE((Server).Valid()) << "the listing server did not start"
 
 // A TCP server on 127.0.0.1 that accepts connections and then either never answers (Reply empty)
 // or answers every request with Reply as it stands. It serves from the thread that runs the event

@@ -1,4 +1,4 @@
-#include "tests/update/LocalServers.h"
+#include "tests/LocalServers.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,32 +16,51 @@ quint16 FreePort()
     return probe.serverPort();
 }
 
+namespace {
+
+// http.server's own request handler (so the listings are the real ones) behind a server that binds
+// port 0 and prints the port it got before it serves.
+const char* const ServeFolder = R"(import functools, http.server, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+)";
+
+QString Python()
+{
+    return QStandardPaths::findExecutable("python3");
+}
+
+} // namespace
+
+bool TListingServer::PythonFound()
+{
+    return !Python().isEmpty();
+}
+
 TListingServer::TListingServer()
 {
-    const QString python = QStandardPaths::findExecutable("python3");
-    if (python.isEmpty() || !fFolder.isValid())
+    if (!PythonFound() || !fFolder.isValid())
         return;
-    fPort = FreePort();
-    fProcess.setStandardOutputFile(QProcess::nullDevice());
     fProcess.setStandardErrorFile(QProcess::nullDevice());
-    fProcess.setWorkingDirectory(fFolder.path());
-    fProcess.start(python,
-        {"-m", "http.server", QString::number(fPort), "--bind", "127.0.0.1", "--directory", fFolder.path()});
-    if (!fProcess.waitForStarted(5000))
-        return;
+    fProcess.start(Python(), {"-c", QString::fromLatin1(ServeFolder), fFolder.path()});
+    QByteArray said;
     const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && fProcess.state() == QProcess::Running) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, fPort);
-        if (socket.waitForConnected(200)) {
-            fRunning = true;
-            return;
-        }
-        QThread::msleep(50);
+    while (!deadline.hasExpired() && fProcess.state() != QProcess::NotRunning && !said.contains('\n')) {
+        fProcess.waitForReadyRead(200);
+        said += fProcess.readAllStandardOutput();
     }
+    if (said.contains('\n'))
+        fPort = said.trimmed().toUShort();
 }
 
 TListingServer::~TListingServer()
+{
+    Stop();
+}
+
+void TListingServer::Stop()
 {
     if (fProcess.state() != QProcess::NotRunning) {
         fProcess.kill();
