@@ -66,9 +66,9 @@ void THxHorAxes::DrawCategoryLabels(TCanvas& canvas, float top)
         fLefts.push_back(RoundToInt(fChart->XValueToScreen(l.value)) - w / 2);
     }
     const int gap = TextExtentRounded(canvas, QStringLiteral("0")).Width;
-    const int k = ThinCategoryLabels(fLefts, fWidths, fChart->Buffer->Width(), gap);
+    const std::vector<bool> shown = ThinCategoryLabels(fLefts, fWidths, fChart->Buffer->Width(), gap);
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        labels[i].ShowText = i % static_cast<std::size_t>(k) == 0;
+        labels[i].ShowText = shown[i];
         if (labels[i].ShowText)
             TextOutAligned(canvas, fLefts[i], RoundToInt(top), 0, 0, labels[i].Text);
     }

@@ -306,19 +306,37 @@ int DistinctDigits(
     return digits;
 }
 
-int ThinCategoryLabels(std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap)
+std::vector<bool> ThinCategoryLabels(
+    std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap)
 {
     const std::size_t n = std::min(lefts.size(), widths.size());
     for (std::size_t i = 0; i < n; ++i)
         lefts[i] = std::max(0, std::min(lefts[i], limit - widths[i]));
-    const auto apart = [&](std::size_t k) {
-        for (std::size_t i = 0; i + k < n; i += k)
-            if (lefts[i + k] - (lefts[i] + widths[i]) < gap)
-                return false;
-        return true;
-    };
-    std::size_t k = 1;
-    while (k < n && !apart(k))
-        ++k;
-    return static_cast<int>(k);
+    const auto apart = [&](std::size_t a, std::size_t b) { return lefts[b] - (lefts[a] + widths[a]) >= gap; };
+    std::vector<bool> shown(n, false);
+    if (n == 0)
+        return shown;
+    const std::size_t last = n - 1;
+    for (std::size_t k = 1; k <= last; ++k) {
+        std::fill(shown.begin(), shown.end(), false);
+        std::size_t previous = 0;
+        bool fits = true;
+        for (std::size_t i = 0; i < last && fits; i += k) {
+            shown[i] = true;
+            fits = i == 0 || apart(previous, i);
+            previous = i;
+        }
+        // The regular label before the last gives way to it when the two crowd closer than k.
+        if (fits && previous != 0 && last % k != 0 && !apart(previous, last)) {
+            shown[previous] = false;
+            previous -= k;
+        }
+        if (fits && apart(previous, last)) {
+            shown[last] = true;
+            return shown;
+        }
+    }
+    std::fill(shown.begin(), shown.end(), false);
+    shown[0] = true;
+    return shown;
 }

@@ -43,6 +43,9 @@ int DistinctDigits(
 
 // Category labels along an axis from 0 to limit pixels. lefts holds each label's left edge when
 // centred on its tick and widths its width; a label that would stick out at either end is moved
-// inwards just enough to fit. Answers k: only every k-th label, starting with the first, is drawn,
-// k being the smallest with which the labels drawn are at least gap apart (1 when all fit).
-int ThinCategoryLabels(std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap);
+// inwards just enough to fit. Answers which labels are drawn: all when they are at least gap
+// apart, else every k-th, starting with the first, and the last, k being the smallest with which
+// the labels drawn are gap apart (the k-th label before the last gives way when the two crowd).
+// When not even the first and the last fit beside each other, the first alone.
+std::vector<bool> ThinCategoryLabels(
+    std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap);

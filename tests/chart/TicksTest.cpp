@@ -195,32 +195,44 @@ TEST(TicksTest, DistinctDigitsTellEveryShownTickApart)
     EXPECT_EQ(DistinctDigits(hidden, 3, [](const THxLabel& l) { return l.value; }), 3);
 }
 
-TEST(TicksTest, CategoryLabelsThinnedAndKeptInside)
+TEST(TicksTest, CategoryLabelsThinnedKeepingTheLastAndKeptInside)
 {
     struct Case
     {
         std::vector<int> lefts, widths;
         int limit, gap;
-        int step;
+        std::vector<bool> shown;
         std::vector<int> placed;
     };
+    const std::vector<int> sixAt20 = {0, 20, 40, 60, 80, 100};
+    const std::vector<int> thirty(6, 30);
+    std::vector<int> eightAt60, forty(8, 40);
+    for (int i = 0; i < 8; ++i)
+        eightAt60.push_back(10 + 60 * i);
     const std::vector<Case> cases = {
         // Room for all: nothing moves, all are drawn.
-        {{10, 50, 90}, {20, 20, 20}, 120, 5, 1, {10, 50, 90}},
+        {{10, 50, 90}, {20, 20, 20}, 120, 5, {true, true, true}, {10, 50, 90}},
+        // Eight labels 20 apart that fit are all drawn, up to a gap of exactly 20.
+        {eightAt60, forty, 480, 20, std::vector<bool>(8, true), eightAt60},
+        // One pixel more and every second is drawn, the last as well: the sixth gives way to it.
+        {eightAt60, forty, 480, 21, {true, false, true, false, true, false, false, true}, eightAt60},
         // Ends sticking out move inwards just enough.
-        {{-8, 50, 110}, {20, 20, 20}, 120, 5, 1, {0, 50, 100}},
+        {{-8, 50, 110}, {20, 20, 20}, 120, 5, {true, true, true}, {0, 50, 100}},
         // 30 wide every 20 pixels: every second label leaves 10 free, enough for a gap of 10 but
-        // not of 11.
-        {{0, 20, 40, 60, 80, 100}, {30, 30, 30, 30, 30, 30}, 200, 10, 2, {0, 20, 40, 60, 80, 100}},
-        {{0, 20, 40, 60, 80, 100}, {30, 30, 30, 30, 30, 30}, 200, 11, 3, {0, 20, 40, 60, 80, 100}},
+        // not of 11 (then the first and the last alone); the fifth label crowds the last and gives
+        // way.
+        {sixAt20, thirty, 200, 10, {true, false, true, false, false, true}, sixAt20},
+        {sixAt20, thirty, 200, 11, {true, false, false, false, false, true}, sixAt20},
         // Moving the last label in makes it crowd its neighbour.
-        {{0, 40, 80}, {30, 30, 30}, 100, 5, 2, {0, 40, 70}},
+        {{0, 40, 80}, {30, 30, 30}, 100, 5, {true, false, true}, {0, 40, 70}},
+        // Not even the first and the last fit: the first alone.
+        {{0, 10}, {30, 30}, 40, 5, {true, false}, {0, 10}},
         // A label wider than the picture starts at its left edge.
-        {{-20}, {60}, 40, 5, 1, {0}},
-        {{}, {}, 100, 5, 1, {}},
+        {{-20}, {60}, 40, 5, {true}, {0}},
+        {{}, {}, 100, 5, {}, {}},
     };
     for (Case k : cases) {
-        EXPECT_EQ(ThinCategoryLabels(k.lefts, k.widths, k.limit, k.gap), k.step) << k.limit << " " << k.gap;
+        EXPECT_EQ(ThinCategoryLabels(k.lefts, k.widths, k.limit, k.gap), k.shown) << k.limit << " " << k.gap;
         EXPECT_EQ(k.lefts, k.placed) << k.limit << " " << k.gap;
     }
 }
