@@ -15,6 +15,7 @@
 #include <QTransform>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -85,6 +86,9 @@ public:
     float MinX = 0, MaxX = 1, MinY = 0, MaxY = 1;
     float MinXMan = 0, MaxXMan = 0, MinYMan = 0, MaxYMan = 0;
     bool XMinMan = false, XMaxMan = false, YMinMan = false, YMaxMan = false;
+    // A value extent that automatic scaling takes instead of the data's own, with the same margin:
+    // a scale that several charts share. The manual bounds above win over it.
+    std::optional<std::pair<float, float>> YExtent;
     int MarkSize = 6;
     TGammaScaleOwner ColorTable {nullptr, nullptr};
 
