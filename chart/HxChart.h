@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QTransform>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -179,6 +180,9 @@ public:
     void SetShowLabels(bool Value) { fShowLabels = Value; }
     const TChartLabels& Labels() const { return fLabels; }
     void SetLabels(const TChartLabels& Value) { fLabels = Value; }
+    // The smaller side of the picture Draw lays out, in the control's pixels (an enlarged copy
+    // counts at the size it enlarges).
+    float PictureSide() const { return std::min(RenderWidth(), RenderHeight()) / fOutputScale; }
     // Where the last labelled draw put the legend, in control pixels; empty when it drew none.
     TRectF LegendRect() const { return fLegendRect; }
 

@@ -268,6 +268,87 @@ THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<doubl
 
 namespace {
 
+// The mantissa, 1 to 9, of a tick that stands at a whole multiple of a power of ten; 0 otherwise.
+int Mantissa(const THxLabel& l)
+{
+    const double m = std::pow(10.0, static_cast<double>(l.value) - std::floor(l.value));
+    const double whole = std::round(m);
+    return std::fabs(m - whole) < 1e-4 * whole ? static_cast<int>(whole) : 0;
+}
+
+// Whether the shown ticks, placed along an axis length pixels long, leave gap between each other.
+bool ShownApart(const THxLabelList& labels, float lo, float hi, float length, float gap,
+    const std::function<float(double)>& extentOf, const std::function<double(double)>& valueToLabel)
+{
+    const double scale = length / (static_cast<double>(hi) - lo);
+    bool first = true;
+    double end = 0;
+    for (const THxLabel& l : labels) {
+        if (!l.ShowText)
+            continue;
+        const double at = (static_cast<double>(l.value) - lo) * scale;
+        const double half = extentOf(valueToLabel(l.value)) / 2.0;
+        if (!first && at - half < end + gap)
+            return false;
+        first = false;
+        end = at + half;
+    }
+    return true;
+}
+
+} // namespace
+
+THxLabelList LabelledLogTicks(float lo, float hi, float length, float gap,
+    const std::function<float(double)>& extentOf, const std::function<double(double)>& valueToLabel)
+{
+    lo = std::clamp(lo, -MaxLogExponent, MaxLogExponent);
+    hi = std::clamp(hi, -MaxLogExponent, MaxLogExponent);
+    THxLabelList labels;
+    labels.Log = true;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi))
+        return labels;
+    const auto apart
+        = [&](const THxLabelList& l) { return ShownApart(l, lo, hi, length, gap, extentOf, valueToLabel); };
+    const auto finish = [&valueToLabel](THxLabelList& l) {
+        l.Log = true;
+        for (THxLabel& tick : l)
+            tick.linvalue = static_cast<float>(valueToLabel(tick.value));
+        return std::move(l);
+    };
+    int decades = 0;
+    labels = DecadeTicks(lo, hi, decades);
+    const auto count = [&labels] {
+        return std::count_if(labels.begin(), labels.end(), [](const THxLabel& l) { return l.ShowText; });
+    };
+    for (const std::vector<int>& pattern : {std::vector<int> {1, 2, 5}, std::vector<int> {1, 5}}) {
+        for (THxLabel& l : labels)
+            l.ShowText = std::find(pattern.begin(), pattern.end(), Mantissa(l)) != pattern.end();
+        if (count() < 2)
+            break;
+        if (apart(labels))
+            return finish(labels);
+    }
+    if (decades >= 2) {
+        for (int k = 1; k <= decades; ++k) {
+            int seen = 0;
+            for (THxLabel& l : labels)
+                l.ShowText = Mantissa(l) == 1 && seen++ % k == 0;
+            if (apart(labels) || count() < 2)
+                return finish(labels);
+        }
+    }
+    // Inside a decade or little more: plain steps of the numbers themselves, as many as fit.
+    const int most = std::max(2, static_cast<int>(length / std::max(extentOf(valueToLabel(hi)), 1.0f)));
+    for (int allowed = most; allowed >= 2; --allowed) {
+        THxLabelList plain = PlainLogTicks(lo, hi, allowed);
+        if (plain.size() >= 2 && (allowed == 2 || apart(plain)))
+            return finish(plain);
+    }
+    return LogTicks(lo, hi, 2, valueToLabel);
+}
+
+namespace {
+
 bool ReadAlike(const TDecimalForm& a, const TDecimalForm& b)
 {
     return a.Negative == b.Negative && a.Exponent == b.Exponent && a.Digits == b.Digits;

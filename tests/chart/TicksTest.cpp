@@ -237,6 +237,51 @@ TEST(TicksTest, CategoryLabelsThinnedKeepingTheLastAndKeptInside)
     }
 }
 
+// Labelled pictures label 1, 2 and 5 times each power of ten where they fit, else 1 and 5 times,
+// else every k-th power of ten; inside a decade, plain steps.
+TEST(TicksTest, LabelledLogTicksOneTwoFiveWhereTheyFit)
+{
+    struct Case
+    {
+        float lo, hi, length;
+        std::vector<double> shown;
+    };
+    const std::vector<Case> cases = {
+        // 2..500 with the automatic margin, on a 512-pixel picture's panel.
+        {0.2f, 2.8f, 400, {2, 5, 10, 20, 50, 100, 200, 500}},
+        // 1 to 2 crowds, 1 to 5 fits but 5 to 10 crowds: powers of ten.
+        {0.2f, 2.8f, 100, {10, 100}},
+        {0.0f, 2.0f, 250, {1, 2, 5, 10, 20, 50, 100}},
+        // Twelve decades in 100 pixels: every third.
+        {0, 12, 100, {1, 1e3, 1e6, 1e9, 1e12}},
+    };
+    const auto text = [](double) { return 17.0f; };
+    for (const Case& k : cases) {
+        const THxLabelList l = LabelledLogTicks(k.lo, k.hi, k.length, 4, text, Power);
+        EXPECT_TRUE(l.Log);
+        std::vector<double> shown;
+        for (const THxLabel& tick : l)
+            if (tick.ShowText)
+                shown.push_back(QString::number(tick.linvalue, 'g', 6).toDouble());
+        EXPECT_EQ(shown, k.shown) << k.lo << ".." << k.hi << " on " << k.length;
+        // The unlabelled ticks stay at 2 to 9 times each power of ten.
+        EXPECT_EQ(l.size(), LogTicks(k.lo, k.hi, 2, Power).size());
+    }
+    // 3 to 7 holds only the 5: plain steps of the numbers, as many as fit apart.
+    const THxLabelList inside = LabelledLogTicks(std::log10(3.0f), std::log10(7.0f), 200, 4, text, Power);
+    std::vector<float> numbers;
+    for (const THxLabel& tick : inside)
+        if (tick.ShowText)
+            numbers.push_back(tick.linvalue);
+    ASSERT_GE(numbers.size(), 3u);
+    EXPECT_GE(numbers.front(), 3 - 1e-4f);
+    EXPECT_LE(numbers.back(), 7 + 1e-4f);
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        EXPECT_GE((std::log10(numbers[i]) - std::log10(numbers[i - 1]))
+                / (std::log10(7.0f) - std::log10(3.0f)) * 200,
+            21 - 1e-3);
+}
+
 TEST(TicksTest, LogTicks)
 {
     std::vector<float> zeroToTwo;
