@@ -64,6 +64,7 @@ QStringList JournalTickTexts(const std::vector<double>& Values)
     std::vector<TDecimalForm> forms;
     forms.reserve(Values.size());
     bool power = false;
+    bool allOnes = true;
     int plainDecimals = 0;
     int mantissaDecimals = 0;
     for (double v : Values) {
@@ -74,6 +75,7 @@ QStringList JournalTickTexts(const std::vector<double>& Values)
         power = power || PlainFigures(f) > MostPlainFigures;
         plainDecimals = std::max(plainDecimals, PlainDecimals(f));
         mantissaDecimals = std::max(mantissaDecimals, static_cast<int>(f.Digits.size()) - 1);
+        allOnes = allOnes && f.Digits == QLatin1String("1");
     }
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(Values.size()));
@@ -88,10 +90,9 @@ QStringList JournalTickTexts(const std::vector<double>& Values)
         } else {
             const QString mantissa = DigitsWithPoint(f, 0, mantissaDecimals);
             const QString ten = QStringLiteral("10") + Superscript(QString::number(f.Exponent));
-            if (mantissa == QLatin1String("1"))
-                texts << ten;
-            else if (mantissa == QLatin1String("-1"))
-                texts << QStringLiteral("-") + ten;
+            // Powers of ten alone, as on a log axis by decades, need no mantissa.
+            if (allOnes)
+                texts << (f.Negative ? QStringLiteral("-") : QString()) + ten;
             else
                 texts << mantissa + QStringLiteral(" × ") + ten;
         }

@@ -22,11 +22,12 @@ TEST(JournalNumbersTest, WrittenAsRWritesAxisLabels)
         {{0.00012, 0.00024}, {"0.00012", "0.00024"}},
         {{2, 5, 10, 20, 50, 100, 200, 500}, {"2", "5", "10", "20", "50", "100", "200", "500"}},
         // Beyond six figures every number of the axis takes a power of ten with a superscript
-        // exponent; a mantissa of 1 is left out.
+        // exponent; powers of ten alone need no mantissa.
         {{1080000}, {"1.08 × 10⁶"}},
         {{0, 500000, 1000000, 1500000}, {"0", "5.0 × 10⁵", "1.0 × 10⁶", "1.5 × 10⁶"}},
         {{1e6, 1e7, 1e8}, {"10⁶", "10⁷", "10⁸"}},
-        {{1e-6, 2e-6, 5e-6}, {"10⁻⁶", "2 × 10⁻⁶", "5 × 10⁻⁶"}},
+        {{1e-6, 2e-6, 5e-6}, {"1 × 10⁻⁶", "2 × 10⁻⁶", "5 × 10⁻⁶"}},
+        {{1e-3, 1e-6}, {"10⁻³", "10⁻⁶"}},
         {{-2e7, 0, 2e7}, {"-2 × 10⁷", "0", "2 × 10⁷"}},
         {{}, {}},
     };
