@@ -8,6 +8,7 @@
 #include "platform/Round.h"
 
 #include <algorithm>
+#include <cmath>
 
 THxHorAxes::THxHorAxes(THxChart* aChart)
     : THxAxes(aChart)
