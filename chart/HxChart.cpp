@@ -294,6 +294,7 @@ float THxChart::MaxYVal() const
 
 // The automatic range keeps the data off the panel's edges: 4 % of the range at each end, and half
 // a category step on a categorical axis, so the first and last categories stand inside the plot.
+// Only automatic ends are widened; a bound a program set (MinXMan and the like) is kept as it is.
 // A degenerate range is widened by 1 on each side.
 void THxChart::SetXAutoScale(bool Value)
 {
@@ -301,13 +302,13 @@ void THxChart::SetXAutoScale(bool Value)
     if (Value || !(MinX < MaxX)) {
         MinX = XMinMan ? MinXMan : MinXVal();
         MaxX = XMaxMan ? MaxXMan : MaxXVal();
+        auto [lo, hi] = Padded(MinX, MaxX, Categorical() ? 0 : AutoScaleMargin, false);
         if (Categorical()) {
-            const auto [lo, hi] = Padded(MinX, MaxX, 0, false);
-            MinX = std::min(lo, MinX - 0.5f);
-            MaxX = std::max(hi, MaxX + 0.5f);
-        } else {
-            std::tie(MinX, MaxX) = Padded(MinX, MaxX, AutoScaleMargin, false);
+            lo = std::min(lo, MinX - 0.5f);
+            hi = std::max(hi, MaxX + 0.5f);
         }
+        MinX = XMinMan ? MinX : lo;
+        MaxX = XMaxMan ? MaxX : hi;
     }
     if (MinX == MaxX) {
         MinX = MinX - 1;
@@ -315,14 +316,17 @@ void THxChart::SetXAutoScale(bool Value)
     }
 }
 
-// Unlike x, an inverted y range is kept; only an empty one is recomputed.
+// Unlike x, an inverted y range is kept; only an empty one is recomputed. A shared extent
+// (YExtent) stands in for the data's own and is widened as the data would be.
 void THxChart::SetYAutoScale(bool Value)
 {
     fYAutoscale = Value;
     if (Value || MinY == MaxY) {
-        MinY = YMinMan ? MinYMan : MinYVal();
-        MaxY = YMaxMan ? MaxYMan : MaxYVal();
-        std::tie(MinY, MaxY) = Padded(MinY, MaxY, AutoScaleMargin, true);
+        MinY = YMinMan ? MinYMan : YExtent ? YExtent->first : MinYVal();
+        MaxY = YMaxMan ? MaxYMan : YExtent ? YExtent->second : MaxYVal();
+        const auto [lo, hi] = Padded(MinY, MaxY, AutoScaleMargin, true);
+        MinY = YMinMan ? MinY : lo;
+        MaxY = YMaxMan ? MaxY : hi;
     }
     if (MinY == MaxY) {
         MinY = MinY - 1;

@@ -13,8 +13,10 @@
 
 #include <QString>
 #include <QTransform>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -85,6 +87,9 @@ public:
     float MinX = 0, MaxX = 1, MinY = 0, MaxY = 1;
     float MinXMan = 0, MaxXMan = 0, MinYMan = 0, MaxYMan = 0;
     bool XMinMan = false, XMaxMan = false, YMinMan = false, YMaxMan = false;
+    // A value extent that automatic scaling takes instead of the data's own, with the same margin:
+    // a scale that several charts share. The manual bounds above win over it.
+    std::optional<std::pair<float, float>> YExtent;
     int MarkSize = 6;
     TGammaScaleOwner ColorTable {nullptr, nullptr};
 
@@ -175,6 +180,9 @@ public:
     void SetShowLabels(bool Value) { fShowLabels = Value; }
     const TChartLabels& Labels() const { return fLabels; }
     void SetLabels(const TChartLabels& Value) { fLabels = Value; }
+    // The smaller side of the picture Draw lays out, in the control's pixels (an enlarged copy
+    // counts at the size it enlarges).
+    float PictureSide() const { return std::min(RenderWidth(), RenderHeight()) / fOutputScale; }
     // Where the last labelled draw put the legend, in control pixels; empty when it drew none.
     TRectF LegendRect() const { return fLegendRect; }
 

@@ -83,21 +83,28 @@ void THxChart::CalcLayout()
     const float top = fShowLabels ? LabelsHeight()
         : fTitle.isEmpty()        ? 0.0f
                                   : static_cast<float>(Round(2.0 * TextExtentRounded(canvas, fTitle).Height));
-    const float bottom = std::max(top + 10, Buffer->Height() - XAxes->GetHeight());
     // The automatic value range keeps pixels free at the panel's edges, so it follows the panel's
     // height; the vertical ticks follow the range, the panel's left edge their width, and the
     // automatic x range the panel's width. With automatic scaling the range follows the data at
-    // every draw; without it an empty range is still widened.
-    fPanelRect.Top = top;
-    fPanelRect.Bottom = bottom;
-    SetYAutoScale(fYAutoscale);
-    YAxes->CreateLabels();
-    const float left = YAxes->GetWidth();
-    const float right = std::max(left + 10, Buffer->Width() - 5.0f - fLegendReserve);
-    fPanelRect.Left = left;
-    fPanelRect.Right = right;
-    SetXAutoScale(fXAutoscale);
-    SetPanelRect({left, top, right, bottom});
+    // every draw; without it an empty range is still widened. Category names that crowd side by
+    // side on a labelled picture are laid out once more, rotated.
+    XAxes->SetRotatedLabels(false);
+    for (;;) {
+        const float bottom = std::max(top + 10, Buffer->Height() - XAxes->GetHeight());
+        fPanelRect.Top = top;
+        fPanelRect.Bottom = bottom;
+        SetYAutoScale(fYAutoscale);
+        YAxes->CreateLabels();
+        const float left = YAxes->GetWidth();
+        const float right = std::max(left + 10, Buffer->Width() - 5.0f - fLegendReserve);
+        fPanelRect.Left = left;
+        fPanelRect.Right = right;
+        SetXAutoScale(fXAutoscale);
+        SetPanelRect({left, top, right, bottom});
+        if (!XAxes->WantsRotatedLabels())
+            break;
+        XAxes->SetRotatedLabels(true);
+    }
 }
 
 // The pixels are replaced, not blended, so that a transparent background leaves nothing of the

@@ -45,11 +45,10 @@ std::optional<TValueRange> ChartRange(const TChartContent& Content, int Row, int
 
 void ShowValueRange(THxChart& Chart, std::optional<TValueRange> Range)
 {
-    // The chart's manual bounds are what its automatic scaling, and so "Reset zoom", returns to.
-    Chart.YMinMan = Range.has_value();
-    Chart.YMaxMan = Range.has_value();
-    Chart.MinYMan = Range ? Range->Min : 0;
-    Chart.MaxYMan = Range ? Range->Max : 0;
+    // The extent is what the chart's automatic scaling, and so "Reset zoom", widens by its margin.
+    Chart.YExtent.reset();
+    if (Range)
+        Chart.YExtent = std::make_pair(Range->Min, Range->Max);
 }
 
 TSharedScale::TSharedScale(std::shared_ptr<const TChartContent> Content, std::vector<int> Cols)

@@ -1,6 +1,7 @@
 #include "chart/axes/HxAxes.h"
 
 #include "chart/HxChart.h"
+#include "chart/JournalNumbers.h"
 #include "chart/axes/Ticks.h"
 #include "platform/Round.h"
 
@@ -89,14 +90,42 @@ bool THxAxes::CreateLogLabels(TCanvas& Canvas)
         m = Canvas.TextWidth(QStringLiteral("1000"));
         room = c.PanelRect().Width();
     }
+    const auto valueToLabel = [this](double v) { return ValueToLabel(v); };
+    if (JournalNumbers()) {
+        // Numbers across the axis take their height, along it their width.
+        const float h = Canvas.TextHeight(QStringLiteral("0"));
+        const auto extent = [this, &Canvas, h](double v) {
+            return VertAxes ? h : Canvas.TextWidth(JournalTickTexts({v}).front());
+        };
+        labels = LabelledLogTicks(
+            lo, hi, room, VertAxes ? h / 4 : Canvas.TextWidth(QStringLiteral("0")), extent, valueToLabel);
+        return true;
+    }
     const int maxText = m > 0 ? std::max(1, RoundToInt(room / m / 2)) : 1;
-    labels = LogTicks(lo, hi, maxText, [this](double v) { return ValueToLabel(v); });
+    labels = LogTicks(lo, hi, maxText, valueToLabel);
     return true;
 }
 
 double THxAxes::TickNumber(const THxLabel& label) const
 {
     return labels.Log ? ValueToLabel(label.value) : label.value;
+}
+
+bool THxAxes::JournalNumbers() const
+{
+    return fChart != nullptr && fChart->ShowLabels();
+}
+
+void THxAxes::WriteJournalTexts()
+{
+    std::vector<double> numbers;
+    for (const THxLabel& l : labels)
+        if (l.ShowText)
+            numbers.push_back(TickNumber(l));
+    const QStringList texts = JournalTickTexts(numbers);
+    qsizetype i = 0;
+    for (THxLabel& l : labels)
+        l.Text = l.ShowText ? texts.at(i++) : QString();
 }
 
 void THxAxes::UseAxisColour(TCanvas& canvas) const

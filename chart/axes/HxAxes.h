@@ -52,5 +52,10 @@ protected:
     virtual TRectF ClearRect() const = 0;
     // The number a tick shows: its displayed value for log ticks, its position otherwise.
     double TickNumber(const THxLabel& label) const;
+    // Whether the tick numbers are written as in journals (JournalTickTexts): on labelled
+    // pictures, which are read away from the program.
+    bool JournalNumbers() const;
+    // Puts the journal text of every shown tick into its Text.
+    void WriteJournalTexts();
     void UseAxisColour(TCanvas& canvas) const;
 };

@@ -12,6 +12,14 @@ public:
     // The room needed below the panel.
     float GetHeight();
 
+    // A labelled picture of 256 pixels and more names every category: side by side where they
+    // fit, else rotated to read upwards, below the panel in the height they need. The layout asks
+    // whether the labels side by side would crowd on its panel and then lays out again rotated.
+    bool NamesEveryCategory() const;
+    bool RotatedLabels() const { return fRotated; }
+    void SetRotatedLabels(bool Value) { fRotated = Value; }
+    bool WantsRotatedLabels();
+
     TRectF ClientRect() const override;
     void Paint() override;
 
@@ -30,8 +38,14 @@ private:
     // Makes the ticks (category, log or linear) and the digits of their numbers.
     void CreateLabels(TCanvas& canvas);
     void DrawCategoryLabels(TCanvas& canvas, float top);
+    void DrawRotatedLabels(TCanvas& canvas, float top);
+    // The category names' places and widths side by side (fLefts, fWidths); answers which show.
+    std::vector<bool> PlaceCategoryLabels(TCanvas& canvas);
+    // The longest a rotated label may be: its share of the picture's height.
+    float RotatedRoom() const;
 
     // Where the category labels go and how wide they are; kept between paints.
     std::vector<int> fLefts;
     std::vector<int> fWidths;
+    bool fRotated = false;
 };

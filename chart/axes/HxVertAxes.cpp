@@ -36,6 +36,8 @@ void THxVertAxes::CreateLabels()
     if (!fLog || !CreateLogLabels(canvas))
         labels = VerticalLinearTicks(fChart->MinY, fChart->MaxY, fChart->PanelRect().Height(), h);
     labels.Digits = DistinctDigits(labels, 3, [this](const THxLabel& l) { return TickNumber(l); });
+    if (JournalNumbers())
+        WriteJournalTexts();
 }
 
 // Tick numbers are measured with one significant digit less than they are drawn with (2 and 3
@@ -46,8 +48,12 @@ float THxVertAxes::GetWidth()
         return 0;
     TCanvas& canvas = fChart->Buffer->Canvas();
     float w = 0;
-    for (const THxLabel& l : labels)
-        w = std::max(w, MeasureNumber(canvas, TickNumber(l), labels.Digits - 1).Width);
+    for (const THxLabel& l : labels) {
+        if (JournalNumbers())
+            w = std::max(w, l.ShowText ? static_cast<float>(TextExtentRounded(canvas, l.Text).Width) : 0.0f);
+        else
+            w = std::max(w, MeasureNumber(canvas, TickNumber(l), labels.Digits - 1).Width);
+    }
     const QString zero = QStringLiteral("0");
     w += FTitle.isEmpty() ? 2 * canvas.TextWidth(zero)
                           : static_cast<float>(Round(2.5 * canvas.TextHeight(zero)));
@@ -70,7 +76,10 @@ void THxVertAxes::Paint()
         const float y = static_cast<float>(Round(fChart->YValueToScreen(l.value)));
         if (l.ShowText) {
             const float offset = labels.Log ? static_cast<float>(mark * 3 / 2) : mark * 3 / 2.0f;
-            DrawNumberAligned(canvas, p.Left - offset, y, 2, 1, TickNumber(l), labels.Digits);
+            if (JournalNumbers())
+                TextOutAligned(canvas, RoundToInt(p.Left - offset), RoundToInt(y), 2, 1, l.Text);
+            else
+                DrawNumberAligned(canvas, p.Left - offset, y, 2, 1, TickNumber(l), labels.Digits);
             canvas.DrawLine({p.Left - mark, y}, {p.Left - 1, y});
         } else {
             canvas.DrawLine({p.Left - static_cast<float>(mark / 2), y}, {p.Left - 1, y});

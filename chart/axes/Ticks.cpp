@@ -268,6 +268,87 @@ THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<doubl
 
 namespace {
 
+// The mantissa, 1 to 9, of a tick that stands at a whole multiple of a power of ten; 0 otherwise.
+int Mantissa(const THxLabel& l)
+{
+    const double m = std::pow(10.0, static_cast<double>(l.value) - std::floor(l.value));
+    const double whole = std::round(m);
+    return std::fabs(m - whole) < 1e-4 * whole ? static_cast<int>(whole) : 0;
+}
+
+// Whether the shown ticks, placed along an axis length pixels long, leave gap between each other.
+bool ShownApart(const THxLabelList& labels, float lo, float hi, float length, float gap,
+    const std::function<float(double)>& extentOf, const std::function<double(double)>& valueToLabel)
+{
+    const double scale = length / (static_cast<double>(hi) - lo);
+    bool first = true;
+    double end = 0;
+    for (const THxLabel& l : labels) {
+        if (!l.ShowText)
+            continue;
+        const double at = (static_cast<double>(l.value) - lo) * scale;
+        const double half = extentOf(valueToLabel(l.value)) / 2.0;
+        if (!first && at - half < end + gap)
+            return false;
+        first = false;
+        end = at + half;
+    }
+    return true;
+}
+
+} // namespace
+
+THxLabelList LabelledLogTicks(float lo, float hi, float length, float gap,
+    const std::function<float(double)>& extentOf, const std::function<double(double)>& valueToLabel)
+{
+    lo = std::clamp(lo, -MaxLogExponent, MaxLogExponent);
+    hi = std::clamp(hi, -MaxLogExponent, MaxLogExponent);
+    THxLabelList labels;
+    labels.Log = true;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi))
+        return labels;
+    const auto apart
+        = [&](const THxLabelList& l) { return ShownApart(l, lo, hi, length, gap, extentOf, valueToLabel); };
+    const auto finish = [&valueToLabel](THxLabelList& l) {
+        l.Log = true;
+        for (THxLabel& tick : l)
+            tick.linvalue = static_cast<float>(valueToLabel(tick.value));
+        return std::move(l);
+    };
+    int decades = 0;
+    labels = DecadeTicks(lo, hi, decades);
+    const auto count = [&labels] {
+        return std::count_if(labels.begin(), labels.end(), [](const THxLabel& l) { return l.ShowText; });
+    };
+    for (const std::vector<int>& pattern : {std::vector<int> {1, 2, 5}, std::vector<int> {1, 5}}) {
+        for (THxLabel& l : labels)
+            l.ShowText = std::find(pattern.begin(), pattern.end(), Mantissa(l)) != pattern.end();
+        if (count() < 2)
+            break;
+        if (apart(labels))
+            return finish(labels);
+    }
+    if (decades >= 2) {
+        for (int k = 1; k <= decades; ++k) {
+            int seen = 0;
+            for (THxLabel& l : labels)
+                l.ShowText = Mantissa(l) == 1 && seen++ % k == 0;
+            if (apart(labels) || count() < 2)
+                return finish(labels);
+        }
+    }
+    // Inside a decade or little more: plain steps of the numbers themselves, as many as fit.
+    const int most = std::max(2, static_cast<int>(length / std::max(extentOf(valueToLabel(hi)), 1.0f)));
+    for (int allowed = most; allowed >= 2; --allowed) {
+        THxLabelList plain = PlainLogTicks(lo, hi, allowed);
+        if (plain.size() >= 2 && (allowed == 2 || apart(plain)))
+            return finish(plain);
+    }
+    return LogTicks(lo, hi, 2, valueToLabel);
+}
+
+namespace {
+
 bool ReadAlike(const TDecimalForm& a, const TDecimalForm& b)
 {
     return a.Negative == b.Negative && a.Exponent == b.Exponent && a.Digits == b.Digits;
@@ -306,19 +387,37 @@ int DistinctDigits(
     return digits;
 }
 
-int ThinCategoryLabels(std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap)
+std::vector<bool> ThinCategoryLabels(
+    std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap)
 {
     const std::size_t n = std::min(lefts.size(), widths.size());
     for (std::size_t i = 0; i < n; ++i)
         lefts[i] = std::max(0, std::min(lefts[i], limit - widths[i]));
-    const auto apart = [&](std::size_t k) {
-        for (std::size_t i = 0; i + k < n; i += k)
-            if (lefts[i + k] - (lefts[i] + widths[i]) < gap)
-                return false;
-        return true;
-    };
-    std::size_t k = 1;
-    while (k < n && !apart(k))
-        ++k;
-    return static_cast<int>(k);
+    const auto apart = [&](std::size_t a, std::size_t b) { return lefts[b] - (lefts[a] + widths[a]) >= gap; };
+    std::vector<bool> shown(n, false);
+    if (n == 0)
+        return shown;
+    const std::size_t last = n - 1;
+    for (std::size_t k = 1; k <= last; ++k) {
+        std::fill(shown.begin(), shown.end(), false);
+        std::size_t previous = 0;
+        bool fits = true;
+        for (std::size_t i = 0; i < last && fits; i += k) {
+            shown[i] = true;
+            fits = i == 0 || apart(previous, i);
+            previous = i;
+        }
+        // The regular label before the last gives way to it when the two crowd closer than k.
+        if (fits && previous != 0 && last % k != 0 && !apart(previous, last)) {
+            shown[previous] = false;
+            previous -= k;
+        }
+        if (fits && apart(previous, last)) {
+            shown[last] = true;
+            return shown;
+        }
+    }
+    std::fill(shown.begin(), shown.end(), false);
+    shown[0] = true;
+    return shown;
 }

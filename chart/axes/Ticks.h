@@ -36,6 +36,14 @@ int HorizontalDigits(float lo, float hi, const std::function<double(double)>& la
 // of the numbers (3.0, 3.5, 4.0, ...) that replace the other ticks.
 THxLabelList LogTicks(float lo, float hi, int maxText, const std::function<double(double)>& valueToLabel);
 
+// Logarithmic ticks of a labelled picture for the stored range lo..hi on an axis length pixels
+// long: the ticks LogTicks makes, with text on 1, 2 and 5 times each power of ten wherever those
+// fit without touching, else on 1 and 5 times, else on every k-th power of ten. extentOf gives a
+// displayed number's length along the axis; two numbers stay at least gap apart. A range holding
+// fewer than two of those numbers takes plain steps of the numbers, as many as fit.
+THxLabelList LabelledLogTicks(float lo, float hi, float length, float gap,
+    const std::function<float(double)>& extentOf, const std::function<double(double)>& valueToLabel);
+
 // The significant digits, at least digits, with which no two shown ticks of the ascending list
 // read alike; numberOf gives the number a tick shows.
 int DistinctDigits(
@@ -43,6 +51,9 @@ int DistinctDigits(
 
 // Category labels along an axis from 0 to limit pixels. lefts holds each label's left edge when
 // centred on its tick and widths its width; a label that would stick out at either end is moved
-// inwards just enough to fit. Answers k: only every k-th label, starting with the first, is drawn,
-// k being the smallest with which the labels drawn are at least gap apart (1 when all fit).
-int ThinCategoryLabels(std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap);
+// inwards just enough to fit. Answers which labels are drawn: all when they are at least gap
+// apart, else every k-th, starting with the first, and the last, k being the smallest with which
+// the labels drawn are gap apart (the k-th label before the last gives way when the two crowd).
+// When not even the first and the last fit beside each other, the first alone.
+std::vector<bool> ThinCategoryLabels(
+    std::vector<int>& lefts, const std::vector<int>& widths, int limit, int gap);

@@ -180,6 +180,62 @@ TEST(ChartCoreTest, AutomaticScalingFollowsSeriesAndTools)
     EXPECT_FALSE(chart.XAutoScale());
 }
 
+// The margin widens automatic ends only: bounds a program fixes are shown as they are, at the
+// panel's edges, while a shared extent is widened as the data would be.
+TEST(ChartCoreTest, MarginOnlyOnAutomaticEnds)
+{
+    THxChart chart;
+    chart.SetSize(300, 200);
+    auto* s = new THxErrorSeries(&chart);
+    for (const char* t : {"a", "b", "c"})
+        chart.AddCategory(t, false);
+    s->AddLYE("a", 2, 1, false);
+    s->AddLYE("b", 6, 1, false);
+    s->AddLYE("c", 4, 1, false);
+    const auto range = [&chart] {
+        chart.Draw();
+        return std::pair(chart.MinY, chart.MaxY);
+    };
+    EXPECT_EQ(range(), AutoRange(1, 7));
+
+    chart.YMinMan = chart.YMaxMan = true;
+    chart.MinYMan = 0;
+    chart.MaxYMan = 10;
+    EXPECT_EQ(range(), std::pair(0.0f, 10.0f));
+    // The ticks 0 and 10 stand on the panel's bottom and top rows.
+    EXPECT_EQ(chart.YAxes->labels.front().value, 0);
+    EXPECT_EQ(chart.YAxes->labels.back().value, 10);
+    EXPECT_FLOAT_EQ(chart.YValueToScreen(10), chart.PanelRect().Top);
+
+    // One fixed end: the other keeps its margin of the range shown.
+    chart.YMaxMan = false;
+    EXPECT_EQ(range().first, 0);
+    EXPECT_FLOAT_EQ(range().second, 7 + 7 * static_cast<float>(THxChart::AutoScaleMargin));
+
+    // A shared extent is widened like data; fixed bounds win over it.
+    chart.YMinMan = false;
+    chart.YExtent = std::pair(-5.0f, 20.0f);
+    EXPECT_EQ(range(), AutoRange(-5, 20));
+    chart.YMinMan = chart.YMaxMan = true;
+    EXPECT_EQ(range(), std::pair(0.0f, 10.0f));
+
+    // Fixed category bounds lose their half step; automatic ones keep it.
+    chart.XMinMan = chart.XMaxMan = true;
+    chart.MinXMan = 0;
+    chart.MaxXMan = 2;
+    chart.Draw();
+    EXPECT_EQ(std::pair(chart.MinX, chart.MaxX), std::pair(0.0f, 2.0f));
+    chart.XMinMan = chart.XMaxMan = false;
+    chart.Draw();
+    EXPECT_EQ(std::pair(chart.MinX, chart.MaxX), std::pair(-0.5f, 2.5f));
+
+    // A zoom is kept as set.
+    chart.SetYAutoScale(false);
+    chart.MinY = 3;
+    chart.MaxY = 4;
+    EXPECT_EQ(range(), std::pair(3.0f, 4.0f));
+}
+
 TEST(ChartCoreTest, ToolsOnlyIncludeZero)
 {
     THxChart chart;

@@ -224,8 +224,8 @@ TEST_F(ChartPaintTest, CategoryLabelsStaySeparateAndInsideThePicture)
         int size;
         TShown shown;
     };
-    const std::vector<Case> cases
-        = {{demo, 512, All}, {eight, 512, Either}, {demo, 256, Some}, {eight, 256, Some}, {eight, 128, Some}};
+    const std::vector<Case> cases = {{demo, 512, All}, {eight, 512, Either}, {eight, 768, All},
+        {demo, 256, Some}, {eight, 256, Some}, {eight, 128, Some}};
     for (const Case& k : cases) {
         THxChart c;
         c.SetSize(k.size, k.size);
@@ -237,13 +237,18 @@ TEST_F(ChartPaintTest, CategoryLabelsStaySeparateAndInsideThePicture)
         c.Draw();
         const THxLabelList& labels = c.XAxes->labels;
         ASSERT_EQ(labels.size(), static_cast<std::size_t>(k.times.size()));
-        // Every k-th label from the first is shown.
+        // Every k-th label from the first is shown, and the last, before which the k-th may give
+        // way.
         std::size_t step = 1;
         while (step < labels.size() && !labels[step].ShowText)
             ++step;
+        const std::size_t last = labels.size() - 1;
+        const std::size_t givesWay = last / step * step;
         std::vector<QString> shown;
         for (std::size_t i = 0; i < labels.size(); ++i) {
-            EXPECT_EQ(labels[i].ShowText, i % step == 0) << k.size << " #" << i;
+            if (i != givesWay || i == last) {
+                EXPECT_EQ(labels[i].ShowText, i == last || i % step == 0) << k.size << " #" << i;
+            }
             if (labels[i].ShowText)
                 shown.push_back(labels[i].Text);
         }

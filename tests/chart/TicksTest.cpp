@@ -195,34 +195,91 @@ TEST(TicksTest, DistinctDigitsTellEveryShownTickApart)
     EXPECT_EQ(DistinctDigits(hidden, 3, [](const THxLabel& l) { return l.value; }), 3);
 }
 
-TEST(TicksTest, CategoryLabelsThinnedAndKeptInside)
+TEST(TicksTest, CategoryLabelsThinnedKeepingTheLastAndKeptInside)
 {
     struct Case
     {
         std::vector<int> lefts, widths;
         int limit, gap;
-        int step;
+        std::vector<bool> shown;
         std::vector<int> placed;
     };
+    const std::vector<int> sixAt20 = {0, 20, 40, 60, 80, 100};
+    const std::vector<int> thirty(6, 30);
+    std::vector<int> eightAt60, forty(8, 40);
+    for (int i = 0; i < 8; ++i)
+        eightAt60.push_back(10 + 60 * i);
     const std::vector<Case> cases = {
         // Room for all: nothing moves, all are drawn.
-        {{10, 50, 90}, {20, 20, 20}, 120, 5, 1, {10, 50, 90}},
+        {{10, 50, 90}, {20, 20, 20}, 120, 5, {true, true, true}, {10, 50, 90}},
+        // Eight labels 20 apart that fit are all drawn, up to a gap of exactly 20.
+        {eightAt60, forty, 480, 20, std::vector<bool>(8, true), eightAt60},
+        // One pixel more and every second is drawn, the last as well: the sixth gives way to it.
+        {eightAt60, forty, 480, 21, {true, false, true, false, true, false, false, true}, eightAt60},
         // Ends sticking out move inwards just enough.
-        {{-8, 50, 110}, {20, 20, 20}, 120, 5, 1, {0, 50, 100}},
+        {{-8, 50, 110}, {20, 20, 20}, 120, 5, {true, true, true}, {0, 50, 100}},
         // 30 wide every 20 pixels: every second label leaves 10 free, enough for a gap of 10 but
-        // not of 11.
-        {{0, 20, 40, 60, 80, 100}, {30, 30, 30, 30, 30, 30}, 200, 10, 2, {0, 20, 40, 60, 80, 100}},
-        {{0, 20, 40, 60, 80, 100}, {30, 30, 30, 30, 30, 30}, 200, 11, 3, {0, 20, 40, 60, 80, 100}},
+        // not of 11 (then the first and the last alone); the fifth label crowds the last and gives
+        // way.
+        {sixAt20, thirty, 200, 10, {true, false, true, false, false, true}, sixAt20},
+        {sixAt20, thirty, 200, 11, {true, false, false, false, false, true}, sixAt20},
         // Moving the last label in makes it crowd its neighbour.
-        {{0, 40, 80}, {30, 30, 30}, 100, 5, 2, {0, 40, 70}},
+        {{0, 40, 80}, {30, 30, 30}, 100, 5, {true, false, true}, {0, 40, 70}},
+        // Not even the first and the last fit: the first alone.
+        {{0, 10}, {30, 30}, 40, 5, {true, false}, {0, 10}},
         // A label wider than the picture starts at its left edge.
-        {{-20}, {60}, 40, 5, 1, {0}},
-        {{}, {}, 100, 5, 1, {}},
+        {{-20}, {60}, 40, 5, {true}, {0}},
+        {{}, {}, 100, 5, {}, {}},
     };
     for (Case k : cases) {
-        EXPECT_EQ(ThinCategoryLabels(k.lefts, k.widths, k.limit, k.gap), k.step) << k.limit << " " << k.gap;
+        EXPECT_EQ(ThinCategoryLabels(k.lefts, k.widths, k.limit, k.gap), k.shown) << k.limit << " " << k.gap;
         EXPECT_EQ(k.lefts, k.placed) << k.limit << " " << k.gap;
     }
+}
+
+// Labelled pictures label 1, 2 and 5 times each power of ten where they fit, else 1 and 5 times,
+// else every k-th power of ten; inside a decade, plain steps.
+TEST(TicksTest, LabelledLogTicksOneTwoFiveWhereTheyFit)
+{
+    struct Case
+    {
+        float lo, hi, length;
+        std::vector<double> shown;
+    };
+    const std::vector<Case> cases = {
+        // 2..500 with the automatic margin, on a 512-pixel picture's panel.
+        {0.2f, 2.8f, 400, {2, 5, 10, 20, 50, 100, 200, 500}},
+        // 1 to 2 crowds, 1 to 5 fits but 5 to 10 crowds: powers of ten.
+        {0.2f, 2.8f, 100, {10, 100}},
+        {0.0f, 2.0f, 250, {1, 2, 5, 10, 20, 50, 100}},
+        // Twelve decades in 100 pixels: every third.
+        {0, 12, 100, {1, 1e3, 1e6, 1e9, 1e12}},
+    };
+    const auto text = [](double) { return 17.0f; };
+    for (const Case& k : cases) {
+        const THxLabelList l = LabelledLogTicks(k.lo, k.hi, k.length, 4, text, Power);
+        EXPECT_TRUE(l.Log);
+        std::vector<double> shown;
+        for (const THxLabel& tick : l)
+            if (tick.ShowText)
+                shown.push_back(QString::number(tick.linvalue, 'g', 6).toDouble());
+        EXPECT_EQ(shown, k.shown) << k.lo << ".." << k.hi << " on " << k.length;
+        // The unlabelled ticks stay at 2 to 9 times each power of ten.
+        EXPECT_EQ(l.size(), LogTicks(k.lo, k.hi, 2, Power).size());
+    }
+    // 3 to 7 holds only the 5: plain steps of the numbers, as many as fit apart.
+    const THxLabelList inside = LabelledLogTicks(std::log10(3.0f), std::log10(7.0f), 200, 4, text, Power);
+    std::vector<float> numbers;
+    for (const THxLabel& tick : inside)
+        if (tick.ShowText)
+            numbers.push_back(tick.linvalue);
+    ASSERT_GE(numbers.size(), 3u);
+    EXPECT_GE(numbers.front(), 3 - 1e-4f);
+    EXPECT_LE(numbers.back(), 7 + 1e-4f);
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        EXPECT_GE((std::log10(numbers[i]) - std::log10(numbers[i - 1]))
+                / (std::log10(7.0f) - std::log10(3.0f)) * 200,
+            21 - 1e-3);
 }
 
 TEST(TicksTest, LogTicks)

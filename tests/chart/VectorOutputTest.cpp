@@ -1,10 +1,12 @@
 #include "chart/HxChart.h"
+#include "chart/axes/HxHorAxes.h"
 #include "chart/axes/HxVertAxes.h"
 #include "chart/series/HxErrorSeries.h"
 #include "chart/tools/HxHorCursorTool.h"
 #include "tests/VectorConsumers.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,5 +118,116 @@ TEST_F(VectorOutputTest, LabelledSvgAndPdfCarryTheLabelsAsText)
         const QString text = TextOf(file);
         for (const char* word : {"Subject7", "Smith", "NetMFI", "Copy1", "Copy2"})
             EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in " << text.toStdString();
+    }
+}
+
+namespace {
+
+// The texts of an SVG file, one per element.
+QStringList Texts(const QString& File)
+{
+    return TextOf(File).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A labelled chart of Size pixels with one copy over the categories, or over no categories when
+// Times is empty (then x is the point's number).
+void MakeLabelledChart(THxChart& Chart, int Size, const QStringList& Times, const std::vector<float>& Ys)
+{
+    Chart.SetSize(Size, Size);
+    Chart.SetFontColor(TAlphaColors::Black);
+    Chart.SetBackColor(TAlphaColors::White);
+    Chart.SetTitleColor(TAlphaColors::Black);
+    Chart.YAxes->SetTitle(QStringLiteral("IL6"));
+    auto* s = new THxErrorSeries(&Chart);
+    s->SetColor(TAlphaColors::Blue);
+    s->PointSize = 6;
+    s->Caption = QStringLiteral("Copy1");
+    for (std::size_t i = 0; i < Ys.size(); ++i)
+        s->AddLYE(Times.at(static_cast<qsizetype>(i)), Ys[i], 0, false);
+    Chart.SetLabels({QStringLiteral("IL6 \u2013 S1"), QStringLiteral("U \u00b7 MFI"), QString()});
+    Chart.SetShowLabels(true);
+}
+
+} // namespace
+
+// The eight time points of a study are all named from 256 pixels on, rotated where they do not
+// fit side by side; a smaller picture keeps the first and the last.
+TEST(LabelledAxesTest, EveryTimePointNamedFrom256Pixels)
+{
+    const QStringList eight
+        = {"Baseline", "Day 1", "Day 3", "Day 7", "Day 14", "Day 28", "Month 3", "Month 6"};
+    const std::vector<float> ys = {2, 5, 12, 30, 70, 150, 330, 740};
+    QTemporaryDir dir;
+    for (int size : {200, 256, 512, 768}) {
+        SCOPED_TRACE(size);
+        THxChart chart;
+        MakeLabelledChart(chart, size, eight, ys);
+        const QString file = dir.filePath(QStringLiteral("eight%1.svg").arg(size));
+        chart.SaveToFile(file);
+        const QStringList texts = Texts(file);
+        int named = 0;
+        for (const QString& t : eight)
+            named += texts.contains(t) ? 1 : 0;
+        EXPECT_TRUE(texts.contains("Baseline") && texts.contains("Month 6"))
+            << texts.join(", ").toStdString();
+        if (size >= 256)
+            EXPECT_EQ(named, 8) << texts.join(", ").toStdString();
+        else
+            EXPECT_LT(named, 8);
+        // Rotated names take their height below the panel and stay inside the picture.
+        if (size <= 512) {
+            EXPECT_EQ(chart.XAxes->RotatedLabels(), size >= 256);
+        }
+        const QImage png = [&] {
+            chart.SaveToFile(dir.filePath("eight.png"));
+            return QImage(dir.filePath("eight.png"));
+        }();
+        EXPECT_LE(MeanDifference(Rendered(file, png.size()), png), AllowedDifference(png));
+    }
+}
+
+// A log chart over 2..500 labels 1, 2 and 5 times each power of ten, written as R writes them.
+TEST(LabelledAxesTest, LogAxisOverTwoToFiveHundred)
+{
+    THxChart chart;
+    MakeLabelledChart(chart, 512, {"a", "b", "c"}, {std::log10(2.0f), std::log10(30.0f), std::log10(500.0f)});
+    chart.YAxes->SetLog(true);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("log.svg"));
+    chart.SaveToFile(file);
+    QStringList ticks;
+    for (const QString& t : Texts(file))
+        if (!t.isEmpty() && t.front().isDigit())
+            ticks << t;
+    EXPECT_EQ(ticks, QStringList({"2", "5", "10", "20", "50", "100", "200", "500"}));
+}
+
+// Values up to six figures are written plainly, larger ones with a superscript power of ten, both
+// as text in SVG and PDF; one number of decimals serves the whole axis.
+TEST(LabelledAxesTest, NumbersAsRWritesThem)
+{
+    struct Case
+    {
+        std::vector<float> ys;
+        QStringList present, absent;
+    };
+    const std::vector<Case> cases = {
+        {{60000, 108000}, {"60000", "100000"}, {"1.09*10^5", "1.00"}},
+        {{2e6, 8e6}, {"× 10⁶"}, {"000000", "*"}},
+        {{40, 110}, {"100"}, {".0"}},
+    };
+    QTemporaryDir dir;
+    for (const Case& k : cases) {
+        THxChart chart;
+        MakeLabelledChart(chart, 512, {"a", "b"}, k.ys);
+        for (const QString& name : {QStringLiteral("n.svg"), QStringLiteral("n.pdf")}) {
+            const QString file = dir.filePath(name);
+            chart.SaveToFile(file);
+            const QString text = TextOf(file);
+            for (const QString& t : k.present)
+                EXPECT_TRUE(text.contains(t)) << t.toStdString() << " in " << text.toStdString();
+            for (const QString& t : k.absent)
+                EXPECT_FALSE(text.contains(t)) << t.toStdString() << " in " << text.toStdString();
+        }
     }
 }

@@ -3,6 +3,8 @@
 #include "tests/e2e/ScreenFacts.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -116,3 +118,60 @@ TEST(VectorE2E, FormatAndReportErrors)
 }
 
 } // namespace
+
+namespace {
+
+// A study table in fmat import's format: one subject S1, analyte IL6, data type M, one copy.
+QString WriteStudy(const QTemporaryDir& Dir, const QStringList& Times, const std::vector<double>& Ys)
+{
+    const QString path = Dir.filePath(QStringLiteral("study.tsv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("investigator\tsubject\tdata_type\tanalyte\tcopy\ttime\ty\tsigma\tcount\n");
+    for (qsizetype i = 0; i < Times.size(); ++i)
+        f.write(QStringLiteral("U\tS1\tM\tIL6\t1\t%1\t%2\t0\t3\n")
+                    .arg(Times[i])
+                    .arg(Ys[static_cast<std::size_t>(i)])
+                    .toUtf8());
+    return path;
+}
+
+// The texts of the one labelled SVG that --export writes for the study, at 512 pixels.
+QStringList LabelledSvgTexts(const QTemporaryDir& Dir, const QString& Study, const QStringList& Options)
+{
+    const QString out = Dir.filePath(QStringLiteral("svg"));
+    const TViewerRun run = RunViewerProcess(Viewer,
+        QStringList {"--export", out, "--format", "svg", "--size", "512", "--labels"} + Options
+            + QStringList {Study},
+        HeadlessEnvironment());
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    return TextOf(out + QStringLiteral("/U/S1/IL6_M.svg")).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// A labelled 512-pixel picture of the eight-time-point study names every time point.
+TEST(VectorE2E, LabelledPictureNamesEveryTimePoint)
+{
+    QTemporaryDir dir;
+    const QStringList eight
+        = {"Baseline", "Day 1", "Day 3", "Day 7", "Day 14", "Day 28", "Month 3", "Month 6"};
+    const QStringList texts
+        = LabelledSvgTexts(dir, WriteStudy(dir, eight, {2, 5, 12, 30, 70, 150, 330, 740}), {});
+    for (const QString& t : eight)
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString() << " in " << texts.join(", ").toStdString();
+}
+
+// A labelled 512-pixel log chart over 2..500 labels 1, 2 and 5 times each power of ten.
+TEST(VectorE2E, LabelledLogChartOverTwoToFiveHundred)
+{
+    QTemporaryDir dir;
+    const QStringList texts
+        = LabelledSvgTexts(dir, WriteStudy(dir, {"Day 1", "Day 2", "Day 3"}, {2, 30, 500}), {"--log"});
+    QStringList ticks;
+    for (const QString& t : texts)
+        if (t.front().isDigit())
+            ticks << t;
+    EXPECT_EQ(ticks, QStringList({"2", "5", "10", "20", "50", "100", "200", "500"}));
+}
