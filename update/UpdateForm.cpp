@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -27,6 +28,8 @@ const QString partSuffix = QStringLiteral(".part");
 constexpr int designWidth = 565;
 constexpr int designHeight = 291;
 constexpr int progressMax = 1000;
+// From the label's top to just above the buttons.
+constexpr int labelAreaHeight = 54;
 
 QPushButton* MakeButton(QWidget* Parent, const QString& Text, int X)
 {
@@ -68,13 +71,19 @@ void TUpdateForm::CreateControls()
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     // The labels show text from the server: never as markup.
-    Label1 = new QLabel(this);
+    // The offer's text scrolls inside the room above the buttons, so that no text, however long,
+    // covers them.
+    LabelArea = new QScrollArea(this);
+    LabelArea->setFrameShape(QFrame::NoFrame);
+    LabelArea->setGeometry(8, 8, designWidth - 16, labelAreaHeight);
+    Label1 = new QLabel;
     Label1->setTextFormat(Qt::PlainText);
-    Label1->move(8, 8);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(16);
     Label1->setFont(font);
     Label1->setWordWrap(false);
+    LabelArea->setWidget(Label1);
+    LabelArea->viewport()->setAutoFillBackground(false);
     YesBtn = MakeButton(this, QStringLiteral("Yes"), 8);
     Memo = new QPlainTextEdit(this);
     Memo->setGeometry(8, 144, 552, 142);
@@ -268,7 +277,8 @@ void TUpdateForm::showEvent(QShowEvent* Event)
 
 void TUpdateForm::resizeEvent(QResizeEvent* Event)
 {
-    // The progress bar follows the right edge, the notes box every edge.
+    // The offer's text and the progress bar follow the right edge, the notes box every edge.
+    LabelArea->resize(width() - 16, labelAreaHeight);
     ProgressBar1->resize(width() - 8 - (designWidth - 8 - 549), ProgressBar1->height());
     Memo->resize(width() - 8 - (designWidth - 8 - 552), height() - 144 - (designHeight - 144 - 142));
     QDialog::resizeEvent(Event);

@@ -8,6 +8,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class THttpClient;
 
 // The modal offer of a newer release: its setup file name, the release notes, and "Yes" to download
@@ -30,6 +31,7 @@ public:
     QPushButton* CancelBtn = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* Label1 = nullptr;
+    QScrollArea* LabelArea = nullptr; // holds Label1 in a bounded height
     QPushButton* YesBtn = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QLabel* Label2 = nullptr;
