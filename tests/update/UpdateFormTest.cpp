@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -387,6 +389,100 @@ TEST_F(UpdateFormTest, UserFilesAreNeverDeletedOrOverwritten)
             EXPECT_EQ(FilesBelow(downloads), QStringList {});
             EXPECT_TRUE(opened.isEmpty());
         }
+    }
+}
+
+// A second process, run as another user, watches the shared temporary folder (HOME empty, TMPDIR
+// world-writable and sticky, like /tmp) and replaces every file of the installer's name it can
+// reach, from the download's first byte to past the rename. It never reaches the download: what is
+// opened and copied is the installer verified. A setup folder that other user made first is
+// refused, and nothing is written into it.
+TEST_F(UpdateFormTest, AnotherUserCannotSwapTheInstaller)
+{
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    // The system's python, which the other user may run (a python in root's home it may not).
+    const QString python = QStandardPaths::findExecutable("python3", {"/usr/bin", "/bin"});
+    if (::geteuid() != 0 || setpriv.isEmpty() || python.isEmpty())
+        GTEST_SKIP() << "needs root, setpriv and the system's python3 to run a process as another user";
+    QTemporaryDir shared(QDir::rootPath() + "tmp/quiloviewer-shared-XXXXXX");
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::Permissions::fromInt(0x7777)));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString script = shared.filePath("swapper.py");
+    ASSERT_TRUE(WriteFile(script, R"(
+import os, sys, time
+root, name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+if len(sys.argv) > 4:
+    os.mkdir(os.path.join(root, "setup"), 0o777)
+    os.chmod(os.path.join(root, "setup"), 0o777)
+    with open(os.path.join(root, "setup", name), "wb") as planted:
+        planted.write(b"planted")
+print("ready", flush=True)
+denied, swapped, count = set(), [], 0
+end = time.time() + seconds
+while time.time() < end:
+    for folder, _, files in os.walk(root, onerror=lambda e: denied.add(e.filename)):
+        for f in files:
+            if f.startswith(name):
+                evil = os.path.join(root, ".evil%d" % count)
+                count += 1
+                try:
+                    with open(evil, "wb") as out:
+                        out.write(b"evil")
+                    os.replace(evil, os.path.join(folder, f))
+                    swapped.append(os.path.join(folder, f))
+                except OSError:
+                    pass
+print("denied", len(denied), flush=True)
+print("swapped", len(swapped), flush=True)
+)"));
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto swapper = [&](QProcess& Process, bool Plant) {
+        QStringList args = {"--reuid=65534", "--regid=65534", "--clear-groups", python, script, shared.path(),
+            setupName, "4"};
+        if (Plant)
+            args << "plant";
+        Process.start(setpriv, args);
+        while (!Process.canReadLine() && Process.waitForReadyRead(10000)) { }
+        return Process.readLine().trimmed() == "ready";
+    };
+    Sign(installer);
+    const TEnvironmentScope homeVar("HOME", QByteArray());
+    const TEnvironmentScope tempVar("TMPDIR", shared.path().toUtf8());
+
+    {
+        SCOPED_TRACE("the other user made the setup folder first");
+        QProcess other;
+        ASSERT_TRUE(swapper(other, true));
+        TUpdateForm form;
+        bool terminated = false;
+        form.OnTerminate = [&] { terminated = true; };
+        form.YesBtn->click();
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_EQ(dialogs.Messages[0],
+            "Cannot keep the update in " + shared.path() + "/setup: it belongs to another user");
+        EXPECT_FALSE(terminated);
+        EXPECT_TRUE(opened.isEmpty());
+        // Only the other user's file is there: nothing of the program was written into the folder.
+        EXPECT_EQ(QDir(shared.path() + "/setup").entryList(QDir::Files), QStringList {setupName});
+        EXPECT_FALSE(ReadFile(shared.path() + "/setup/" + setupName) == installer);
+        other.kill();
+        other.waitForFinished();
+        QDir(shared.path() + "/setup").removeRecursively();
+    }
+    {
+        SCOPED_TRACE("the other user swaps whatever it reaches");
+        dialogs.Messages.clear();
+        QProcess other;
+        ASSERT_TRUE(swapper(other, false));
+        TUpdateForm form;
+        EXPECT_TRUE(ClickYes(form));
+        ASSERT_TRUE(other.waitForFinished(20000));
+        const QString report = QString::fromUtf8(other.readAllStandardOutput()).remove('\r');
+        EXPECT_TRUE(openedContents == QList<QByteArray> {installer});
+        EXPECT_TRUE(ReadFile(shared.path() + "/setup/" + setupName) == installer);
+        EXPECT_TRUE(report.contains("swapped 0\n")) << report.toStdString();
+        EXPECT_FALSE(report.contains("denied 0\n")) << report.toStdString();
     }
 }
 
