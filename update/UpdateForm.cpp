@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -169,7 +171,10 @@ void TUpdateForm::YesBtnClick()
     // From here on the installer is the file open at this descriptor, read-only: what is checked is
     // what is copied and opened, whatever its name is made to mean meanwhile.
     const TFileDescriptor installer(folder.OpenCreated(part));
-    ::fchmod(installer.Get(), 0400);
+    if (::fchmod(installer.Get(), 0400) != 0)
+        throw std::runtime_error(QStringLiteral("Cannot make file %1 read-only: %2")
+                                     .arg(folder.FilePath(part), QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
     if (!VerifySetupSignature(installer.Get(), state.SetupName, signature, ConfiguredUpdateKey())) {
         ResetProgress();
         DialogService().ShowMessage(QStringLiteral("The update could not be verified"));
