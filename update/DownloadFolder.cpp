@@ -105,13 +105,17 @@ TDownloadFolder::TDownloadFolder()
     fFd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat info
     { };
-    if (fFd < 0 || ::fstat(fFd, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0700) {
+    if (fFd < 0 || ::fstat(fFd, &info) != 0) {
         const int error = errno;
         if (fFd >= 0)
             ::close(fFd);
-        fFd = -1;
         ::rmdir(pattern.constData());
         Fail(QStringLiteral("Cannot use folder %1: %2").arg(fPath, Reason(error)));
+    }
+    if (info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0700) {
+        ::close(fFd);
+        Fail(QStringLiteral("Cannot use folder %1: it is not the private folder that was just made")
+                 .arg(fPath));
     }
 }
 
