@@ -7,6 +7,7 @@
 #include "update/UpdateState.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <arpa/inet.h>
 #include <cstdint>
 #include <mutex>
@@ -181,6 +182,15 @@ QString VersionOfName(const QString& Name)
     return numbers.join('.');
 }
 
+// The name rule as the releaser's guide states it: ASCII letters, digits, ".", "_" and "-" only,
+// no leading "." and no "..", and NAME.VERSION.EXTENSION with a version of numbers and dots.
+bool IsOfferableByTheRule(const QString& Name)
+{
+    static const QRegularExpression rule(
+        QStringLiteral("^[A-Za-z0-9_-]+(\\.[0-9]+)+\\.[A-Za-z0-9_-]*[A-Za-z_-][A-Za-z0-9_-]*\\z"));
+    return rule.match(Name).hasMatch();
+}
+
 // The whole update check on the page, served from 127.0.0.1: it ends in an offer, no offer or one
 // of its errors, and an offered setup name is always safe to store under.
 void CheckListingScan(const QByteArray& Page, const QString& Product, const QString& Current)
@@ -212,7 +222,7 @@ void CheckListingScan(const QByteArray& Page, const QString& Product, const QStr
         current.chop(1);
     while (!current.isEmpty() && current.front().unicode() <= ' ')
         current.remove(0, 1);
-    if (!IsSafeSetupName(state.SetupName) || state.SetupName.toUtf8().size() > maxSetupNameBytes
+    if (!IsOfferableByTheRule(state.SetupName) || state.SetupName.toUtf8().size() > maxSetupNameBytes
         || state.SetupURL != state.ListingURL() + state.SetupName
         || CompareVersions(VersionOfName(state.SetupName), current) != 1)
         __builtin_trap();

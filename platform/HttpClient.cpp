@@ -56,6 +56,42 @@ QNetworkRequest MakeRequest(const QString& Url)
     return request;
 }
 
+[[noreturn]] void FailFraming(const QString& Url, const QString& Why)
+{
+    throw EHttpError(QStringLiteral("Broken transfer from %1: %2").arg(Url, Why).toStdString());
+}
+
+// A body counts as whole only when its end was announced and reached. Qt takes a body without a
+// length as ended by any close of the connection, a reset too, and a chunk size it cannot read
+// as the last chunk, so both would pass a cut or garbled reply off as complete.
+void CheckFraming(QNetworkReply& Reply, qint64 Received, const QString& Url)
+{
+    const bool chunked = Reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    const QByteArray lengthText = Reply.rawHeader("Content-Length").trimmed();
+    if (chunked) {
+        // An empty body is sent with "Content-Length: 0"; a chunked one without data is a chunk
+        // size that could not be read.
+        if (Received == 0)
+            FailFraming(Url, QStringLiteral("a chunk size that cannot be read"));
+        return;
+    }
+    if (lengthText.isEmpty())
+        FailFraming(Url, QStringLiteral("the reply does not say where it ends"));
+    bool ok = false;
+    const qint64 length = lengthText.toLongLong(&ok);
+    if (!ok || length < 0
+        || !std::all_of(lengthText.begin(), lengthText.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        FailFraming(Url, QStringLiteral("an unreadable length \"%1\"").arg(QString::fromLatin1(lengthText)));
+    // A compressed body is announced by its compressed length, so only a plain one is compared.
+    const QByteArray encoding = Reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if ((encoding.isEmpty() || encoding == "identity") && Received != length)
+        throw EHttpError(QStringLiteral("Transfer ended early: %1 of %2 bytes from %3")
+                             .arg(Received)
+                             .arg(length)
+                             .arg(Url)
+                             .toStdString());
+}
+
 } // namespace
 
 THttpClient::THttpClient()
@@ -135,9 +171,12 @@ THttpClient::TResponse THttpClient::Perform(const QString& Url, qint64 MaxBytes,
     QEventLoop loop;
     TEnding ending = TEnding::Finished;
     QString sinkError;
+    // The loop is left at once: an abort does not always bring the reply's end, and waiting for it
+    // would last until the stall timer.
     const auto finish = [&](TEnding Why) {
         ending = Why;
         reply->abort();
+        loop.quit();
     };
 
     QTimer stall;
@@ -197,6 +236,8 @@ THttpClient::TResponse THttpClient::Perform(const QString& Url, qint64 MaxBytes,
             finish(TEnding::TooLarge);
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A reply whose compressed body fails to unpack reports its error but may never finish.
+    QObject::connect(reply.get(), &QNetworkReply::errorOccurred, &loop, &QEventLoop::quit);
 
     if (!reply->isFinished()) {
         stall.start();
@@ -231,16 +272,7 @@ THttpClient::TResponse THttpClient::Perform(const QString& Url, qint64 MaxBytes,
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300)
         throw EHttpError(QStringLiteral("HTTP status %1 for %2").arg(status).arg(Url).toStdString());
-    // A connection closed before the announced length arrived is a broken transfer, not a short
-    // body. (A compressed body is announced by its compressed length, so it cannot be compared.)
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (length.isValid() && (encoding.isEmpty() || encoding == "identity") && received != length.toLongLong())
-        throw EHttpError(QStringLiteral("Transfer ended early: %1 of %2 bytes from %3")
-                             .arg(received)
-                             .arg(length.toLongLong())
-                             .arg(Url)
-                             .toStdString());
+    CheckFraming(*reply, received, Url);
     response.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     return response;
 }

@@ -14,7 +14,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QObject;
 
-// Every failed transfer: no connection, a time-out, an HTTP error status, a redirect to another host.
+// Every failed transfer: no connection, a time-out, an HTTP error status, a redirect to another host,
+// a body whose end was not announced or not reached, or broken chunk framing.
 class EHttpError : public std::runtime_error
 {
 public:

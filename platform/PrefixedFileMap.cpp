@@ -45,9 +45,19 @@ TPrefixedFileMap::TPrefixedFileMap(const QString& Path, const QByteArray& Prefix
     const TDescriptor file(::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0)
         Fail(Path, errno);
+    Map(file.Get(), Path, Prefix);
+}
+
+TPrefixedFileMap::TPrefixedFileMap(int Fd, const QString& Name, const QByteArray& Prefix)
+{
+    Map(Fd, Name, Prefix);
+}
+
+void TPrefixedFileMap::Map(int Fd, const QString& Path, const QByteArray& Prefix)
+{
     struct stat info
     { };
-    if (::fstat(file.Get(), &info) != 0)
+    if (::fstat(Fd, &info) != 0)
         Fail(Path, errno);
     if (!S_ISREG(info.st_mode))
         Fail(Path, EINVAL);
@@ -67,8 +77,7 @@ TPrefixedFileMap::TPrefixedFileMap(const QString& Path, const QByteArray& Prefix
     }
     auto* base = static_cast<unsigned char*>(fRegion);
     if (fileSize > 0
-        && ::mmap(base + prefixRoom, fileSize, PROT_READ, MAP_PRIVATE | MAP_FIXED, file.Get(), 0)
-            == MAP_FAILED) {
+        && ::mmap(base + prefixRoom, fileSize, PROT_READ, MAP_PRIVATE | MAP_FIXED, Fd, 0) == MAP_FAILED) {
         const int error = errno;
         ::munmap(fRegion, fRegionSize);
         fRegion = nullptr;

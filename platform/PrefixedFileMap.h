@@ -12,6 +12,9 @@ class TPrefixedFileMap
 public:
     // Raises std::runtime_error with the system's reason when the file cannot be opened or mapped.
     TPrefixedFileMap(const QString& Path, const QByteArray& Prefix);
+    // The same over a file already open for reading, so that what is read is the file that was
+    // opened whatever its name means by now; Name is for the error messages. Fd stays open.
+    TPrefixedFileMap(int Fd, const QString& Name, const QByteArray& Prefix);
     ~TPrefixedFileMap();
     TPrefixedFileMap(const TPrefixedFileMap&) = delete;
     TPrefixedFileMap& operator=(const TPrefixedFileMap&) = delete;
@@ -21,6 +24,8 @@ public:
     std::size_t Size() const { return fSize; }
 
 private:
+    void Map(int Fd, const QString& Name, const QByteArray& Prefix);
+
     void* fRegion = nullptr;
     std::size_t fRegionSize = 0;
     const unsigned char* fData = nullptr;

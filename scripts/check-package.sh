@@ -38,7 +38,7 @@ HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   env -u DISPLAY -u QT_QPA_PLATFORM "$bin/quiloviewer" --export "$work/charts" "$demo"
 charts=$(find "$work/charts" -name '*.png' | wc -l)
 ((charts > 0)) || fail "the export wrote no chart"
-[[ $("$bin/quiloviewer" --version) == "quiloviewer 1.0" ]] || fail "wrong version"
+[[ $("$bin/quiloviewer" --version) == "quiloviewer 1.0.0" ]] || fail "wrong version"
 
 desktop-file-validate "$work/root/usr/share/applications/quiloviewer.desktop" || fail "desktop entry"
 for page in quiloviewer fmat; do

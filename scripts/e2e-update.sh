@@ -8,6 +8,9 @@
 #   scripts/e2e-update.sh handoff VIEWER OUT
 #     waits for the offer, presses "Yes" and waits for the viewer to end by itself, noting its
 #     exit status in OUT/after.txt.
+#   scripts/e2e-update.sh no VIEWER OUT
+#     waits for the offer, shoots the screen, clicks "No" with the mouse and notes whether the
+#     offer went and the viewer still runs.
 #   scripts/e2e-update.sh install VIEWER OUT
 #     waits for the offer, presses "Yes", waits for the viewer's message, shoots the screen,
 #     closes the message with Return and notes whether the viewer still runs. The viewer's
@@ -53,6 +56,24 @@ offer)
     import -window root "$out/offer.png"
     xdotool windowfocus --sync "$form"
     xdotool key Escape
+    gone=no
+    for _ in $(seq 100); do
+        if ! xdotool search --onlyvisible --name '^Update Form$' >/dev/null 2>&1; then
+            gone=yes
+            break
+        fi
+        sleep 0.1
+    done
+    echo "closed=$gone" >"$out/after.txt"
+    echo "viewer=$(alive)" >>"$out/after.txt"
+    ;;
+no)
+    import -window root "$out/offer.png"
+    eval "$(xdotool getwindowgeometry --shell "$form")"
+    # "No" sits at (89, 65) with the size 75 x 25 in the offer.
+    xdotool mousemove $((X + 126)) $((Y + 77))
+    sleep 0.3
+    xdotool click 1
     gone=no
     for _ in $(seq 100); do
         if ! xdotool search --onlyvisible --name '^Update Form$' >/dev/null 2>&1; then

@@ -25,7 +25,7 @@ int RunForegroundUpdateCheck(QTextStream& Out, QTextStream& Err)
         THttpClient http;
         ScanListing(http);
     } catch (const std::exception& e) {
-        Err << PrintableText(QString::fromUtf8(e.what())) << '\n';
+        Err << "Could not check for updates: " << PrintableText(QString::fromUtf8(e.what())) << '\n';
         Err.flush();
         return 1;
     }

@@ -65,14 +65,30 @@ void FetchNotes(THttpClient& Http, const QStringList& Links)
 
 bool IsSafeSetupName(const QString& Name)
 {
-    // "?", "#" and "%" would make the file fetched differ from the name it is stored and checked
-    // under; a name past 200 bytes may not fit the file system with the download's suffix.
-    const auto unsafe = [](QChar c) {
-        return c == '/' || c == '\\' || c == '?' || c == '#' || c == '%'
-            || c.category() == QChar::Other_Control;
+    // Plain ASCII letters, digits, ".", "_" and "-" only: no path, query or escape, and nothing a
+    // text layout could reorder, break or hide (bidi controls, line separators). A name past 200
+    // bytes may not fit the file system with the download's suffix.
+    const auto plain = [](QChar c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+            || c == '_' || c == '-';
     };
-    return !Name.isEmpty() && Name.toUtf8().size() <= maxSetupNameBytes && !Name.startsWith('.')
-        && !Name.contains(QStringLiteral("..")) && std::none_of(Name.begin(), Name.end(), unsafe);
+    return !Name.isEmpty() && Name.size() <= maxSetupNameBytes && !Name.startsWith('.')
+        && !Name.contains(QStringLiteral("..")) && std::all_of(Name.begin(), Name.end(), plain);
+}
+
+bool IsOfferedSetupName(const QString& Name, const QString& ProductFolder)
+{
+    const QString upper = AsciiUpperCase(Name);
+    if (!upper.contains(AsciiUpperCase(ProductFolder + QStringLiteral("_Setup")))
+        || upper.contains(QStringLiteral(".TXT")) || upper.endsWith(QStringLiteral(".SIG"))
+        || !IsSafeSetupName(Name))
+        return false;
+    // NAME.VERSION.EXTENSION: everything between the first and the last dot is the version, made of
+    // numbers only, so that a pre-release such as 2.0-beta or 3.0rc1 is never offered.
+    const QStringList pieces = Name.split('.');
+    const QString extension = pieces.last();
+    return pieces.size() >= 3 && !extension.isEmpty() && !IsDecimalNumber(extension)
+        && std::all_of(pieces.begin() + 1, pieces.end() - 1, IsDecimalNumber);
 }
 
 void ScanListing(THttpClient& Http)
@@ -98,10 +114,10 @@ void ScanListing(THttpClient& Http)
         const int f = CompareVersions(candidate, best);
         if (f == -2) {
             LogError(QStringLiteral("Version Format Error (FYI)"));
-        } else if (f > 0 && !IsSafeSetupName(link)) {
-            // The name becomes a file name in the user's setup folder: a name that could leave
-            // that folder, hide the file or not fit is not offered, and does not hide an older
-            // release that is safe.
+        } else if (f > 0 && !IsOfferedSetupName(link, state.ProductFolder)) {
+            // The name becomes a file name and is shown in the offer: a name that could leave the
+            // folder, hide the file, not fit, change how the offer reads, or carry a pre-release
+            // is not offered, and does not hide an older release that is fine.
             LogError(QStringLiteral("Unsafe Setup Name Ignored: ") + link);
         } else if (f > 0) {
             best = candidate;

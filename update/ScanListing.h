@@ -13,7 +13,11 @@ void ScanListing(THttpClient& Http);
 // The same with a client of its own.
 void ScanListing();
 
-// Whether a setup name from the listing may become a file name in the setup folder: not empty, at
-// most maxSetupNameBytes in UTF-8, no "/", "\", "?", "#" or "%", no "..", no leading "." and no
-// control characters.
+// Whether a name from the listing may become a file name in the download folder: not empty, at
+// most maxSetupNameBytes, only ASCII letters, digits, ".", "_" and "-", no ".." and no leading ".".
 bool IsSafeSetupName(const QString& Name);
+// Whether the viewer would offer Name as the installer of ProductFolder: it names the product's
+// setup ("<product>_Setup" in any letter case), is neither release notes (".txt") nor a signature
+// (".sig"), is safe, and has the form NAME.VERSION.EXTENSION with a version of numbers and dots
+// only and an extension that is not a number.
+bool IsOfferedSetupName(const QString& Name, const QString& ProductFolder);

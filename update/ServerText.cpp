@@ -35,10 +35,28 @@ QString WrapLongLines(const QString& Text, qsizetype Width)
     return wrapped;
 }
 
+bool IsBidiControl(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069);
+}
+
 } // namespace
 
-QString ShownReleaseNotes(const QString& Notes)
+QString WithoutLayoutControls(QString Text)
 {
+    for (QChar& c : Text) {
+        if (c.unicode() == 0x2028 || c.unicode() == 0x2029)
+            c = '\n';
+        else if (IsBidiControl(c.unicode()))
+            c = '?';
+    }
+    return Text;
+}
+
+QString ShownReleaseNotes(const QString& Raw)
+{
+    const QString Notes = WithoutLayoutControls(Raw);
     const QByteArray utf8 = Notes.toUtf8();
     if (utf8.size() <= maxShownNotesBytes)
         return WrapLongLines(Notes, maxShownNotesLine);
@@ -52,8 +70,9 @@ QString ShownReleaseNotes(const QString& Notes)
               .arg(utf8.size());
 }
 
-QString PrintableText(QString Text)
+QString PrintableText(const QString& Raw)
 {
+    QString Text = WithoutLayoutControls(Raw);
     for (QChar& c : Text)
         if (c.category() == QChar::Other_Control && c != '\n' && c != '\t')
             c = '?';

@@ -47,8 +47,10 @@ bool SecretKeyMatchesItsPublicHalf(const QByteArray& SecretKey)
     return sodium_memcmp(publicKey, Bytes(SecretKey) + crypto_sign_SEEDBYTES, sizeof publicKey) == 0;
 }
 
-bool VerifySetupSignature(
-    const QString& Path, const QString& SetupName, const QByteArray& Signature, const QString& PublicKeyHex)
+namespace {
+
+template<typename TMakeMessage>
+bool Verify(const TMakeMessage& Message, const QByteArray& Signature, const QString& PublicKeyHex)
 {
     if (sodium_init() < 0)
         return false;
@@ -57,11 +59,26 @@ bool VerifySetupSignature(
         return false;
     // An unreadable file is simply not valid.
     try {
-        const TPrefixedFileMap message = SignedMessage(Path, SetupName);
+        const TPrefixedFileMap message = Message();
         return crypto_sign_verify_detached(Bytes(Signature), message.Data(), message.Size(), key) == 0;
     } catch (const std::runtime_error&) {
         return false;
     }
+}
+
+} // namespace
+
+bool VerifySetupSignature(
+    const QString& Path, const QString& SetupName, const QByteArray& Signature, const QString& PublicKeyHex)
+{
+    return Verify([&] { return SignedMessage(Path, SetupName); }, Signature, PublicKeyHex);
+}
+
+bool VerifySetupSignature(
+    int Fd, const QString& SetupName, const QByteArray& Signature, const QString& PublicKeyHex)
+{
+    return Verify(
+        [&] { return TPrefixedFileMap(Fd, SetupName, SetupName.toUtf8() + '\0'); }, Signature, PublicKeyHex);
 }
 
 QByteArray SignSetup(const QString& Path, const QString& SetupName, const QByteArray& SecretKey)

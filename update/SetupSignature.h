@@ -15,6 +15,11 @@ bool IsUsablePublicKey(const QString& Hex);
 bool VerifySetupSignature(
     const QString& Path, const QString& SetupName, const QByteArray& Signature, const QString& PublicKeyHex);
 
+// The same for the file open for reading at Fd: the bytes checked are those of the file opened,
+// whatever its name refers to meanwhile. Name is only for messages.
+bool VerifySetupSignature(
+    int Fd, const QString& SetupName, const QByteArray& Signature, const QString& PublicKeyHex);
+
 // Whether SecretKey (64 bytes, libsodium's form: the 32-byte seed, then the public key) holds the
 // public key that its seed gives; a key whose halves disagree makes signatures nobody can check.
 bool SecretKeyMatchesItsPublicHalf(const QByteArray& SecretKey);

@@ -8,8 +8,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -136,7 +138,11 @@ void TUpdate::Download()
     form.Label1->setText(
         QStringLiteral("New version %1 is available\r\nWould you like to install it?").arg(state.SetupName));
     form.Label1->adjustSize();
-    form.resize(std::max(form.width(), form.Label1->width() + 32), form.height());
+    // Wide enough for the offer, but never wider than the screen: the text scrolls beyond that.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int widest = screen ? screen->availableGeometry().width() : form.width();
+    form.resize(
+        std::clamp(form.Label1->width() + 32, form.width(), std::max(form.width(), widest)), form.height());
     try {
         form.Execute();
     } catch (...) {

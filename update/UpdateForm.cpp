@@ -4,21 +4,25 @@
 #include "platform/Dialogs.h"
 #include "platform/HttpClient.h"
 #include "platform/ShellOpen.h"
-#include "update/HtmlTagScanner.h"
+#include "update/DownloadFolder.h"
+#include "update/InstallerCopy.h"
 #include "update/ScanListing.h"
 #include "update/ServerText.h"
 #include "update/SetupSignature.h"
 #include "update/UpdateState.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +30,8 @@ const QString partSuffix = QStringLiteral(".part");
 constexpr int designWidth = 565;
 constexpr int designHeight = 291;
 constexpr int progressMax = 1000;
+// From the label's top to just above the buttons.
+constexpr int labelAreaHeight = 54;
 
 QPushButton* MakeButton(QWidget* Parent, const QString& Text, int X)
 {
@@ -47,16 +53,6 @@ template<typename Handler> void OnClick(QPushButton* Button, Handler Action)
 
 } // namespace
 
-QString SetupFolder()
-{
-    QString folder = qEnvironmentVariable("HOME");
-    if (folder.isEmpty())
-        folder = qEnvironmentVariable("TMPDIR");
-    if (folder.isEmpty())
-        throw std::runtime_error("Cannot find TEMP directory");
-    return folder + QStringLiteral("/setup");
-}
-
 TUpdateForm::TUpdateForm(QWidget* Owner)
     : QDialog(Owner)
     , OnTerminate([] { QCoreApplication::quit(); })
@@ -77,13 +73,19 @@ void TUpdateForm::CreateControls()
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     // The labels show text from the server: never as markup.
-    Label1 = new QLabel(this);
+    // The offer's text scrolls inside the room above the buttons, so that no text, however long,
+    // covers them.
+    LabelArea = new QScrollArea(this);
+    LabelArea->setFrameShape(QFrame::NoFrame);
+    LabelArea->setGeometry(8, 8, designWidth - 16, labelAreaHeight);
+    Label1 = new QLabel;
     Label1->setTextFormat(Qt::PlainText);
-    Label1->move(8, 8);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(16);
     Label1->setFont(font);
     Label1->setWordWrap(false);
+    LabelArea->setWidget(Label1);
+    LabelArea->viewport()->setAutoFillBackground(false);
     YesBtn = MakeButton(this, QStringLiteral("Yes"), 8);
     Memo = new QPlainTextEdit(this);
     Memo->setGeometry(8, 144, 552, 142);
@@ -136,6 +138,12 @@ void TUpdateForm::YesBtnClick()
     if (state.UpdateRunning)
         return;
     state.UpdateRunning = true;
+    // Only an installer that was started ends the update: after anything else "Yes" tries again.
+    bool started = false;
+    const auto again = qScopeGuard([&] {
+        if (!started)
+            state.UpdateRunning = false;
+    });
 
     // An installer that could not be checked is not worth fetching.
     const QString keyProblem = UpdateKeyProblem();
@@ -144,43 +152,48 @@ void TUpdateForm::YesBtnClick()
         done(mrCancel);
         return;
     }
-
+    const QString setupFolder = SetupFolder();
+    CheckSetupFolder(setupFolder);
+    TDownloadFolder folder;
     THttpClient http;
-    const QString folder = SetupFolder();
-    const QString target = folder + '/' + state.SetupName;
     // The installer gets its name only once its signature has verified: a download that is stopped
     // or killed half-way never leaves a file under the installer's name.
-    QFile file(target + partSuffix);
-    if (!CreateSetupFile(folder, target, file)) {
-        DialogService().ShowMessage(QStringLiteral("The Update is Already Running maybe..."));
-        RemoveCreatedFolder();
-        CancelDownload = true;
+    const QString part = state.SetupName + partSuffix;
+    QFile file;
+    file.open(folder.CreateFile(part), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    QByteArray signature;
+    if (Fetch(http, file, folder.FilePath(part), signature) == TFetch::Cancelled) {
+        // The user has declined: nothing is left behind and nothing more is said.
+        ResetProgress();
         done(mrCancel);
-        Terminate();
         return;
     }
-    switch (DownloadVerified(http, file)) {
-    case TDownload::Cancelled:
-        // The user has declined: nothing is left behind and nothing more is said.
-        Discard(file);
-        done(mrCancel);
-        return;
-    case TDownload::Unverified:
-        // Only a file signed with the configured key is started; anything else is removed.
-        Discard(file);
+    // From here on the installer is the file open at this descriptor, read-only: what is checked is
+    // what is copied and opened, whatever its name is made to mean meanwhile.
+    const TFileDescriptor installer(folder.OpenCreated(part));
+    if (::fchmod(installer.Get(), 0400) != 0)
+        throw std::runtime_error(QStringLiteral("Cannot make file %1 read-only: %2")
+                                     .arg(folder.FilePath(part), QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
+    if (!VerifySetupSignature(installer.Get(), state.SetupName, signature, ConfiguredUpdateKey())) {
+        ResetProgress();
         DialogService().ShowMessage(QStringLiteral("The update could not be verified"));
         done(mrCancel);
         return;
-    case TDownload::Verified:
-        break;
     }
-    GiveFinalName(file, target);
-    if (!ShellOpen(target)) {
+    folder.Rename(part, state.SetupName);
+    const QString copy = CopyIntoSetupFolder(installer.Get(), setupFolder, state.SetupName);
+    if (!ShellOpen(folder.FilePath(state.SetupName))) {
         DialogService().ShowMessage(
-            QStringLiteral("No program could open the update. The verified installer is %1").arg(target));
+            QStringLiteral("No program could open the update. The verified installer is %1").arg(copy));
         done(mrCancel);
         return;
     }
+    // The opener may still be reading the installer when this program has ended.
+    folder.Keep(state.SetupName);
+    started = true;
+    DialogService().ShowMessage(
+        QStringLiteral("The update is starting. A copy of the installer is %1").arg(copy));
     Terminate();
 }
 
@@ -194,57 +207,10 @@ QString TUpdateForm::UpdateKeyProblem()
     return {};
 }
 
-bool TUpdateForm::CreateSetupFile(const QString& Folder, const QString& Target, QFile& File)
-{
-    fCreatedFolder.clear();
-    if (!QFileInfo(Folder).isDir()) {
-        if (!QDir().mkdir(Folder))
-            return false;
-        fCreatedFolder = Folder;
-    }
-    RemoveLeftoverDownloads(Folder);
-    // An older file under the installer's name goes now: only what this download verifies will
-    // stand under that name.
-    QFile::remove(Target);
-    if (File.exists())
-        File.remove(); // a file that cannot be removed makes the creation below fail
-    CancelBtn->setEnabled(true);
-    return File.open(QIODevice::WriteOnly | QIODevice::Truncate);
-}
-
-// Downloads of earlier runs that were stopped before their end: the product's setup files with
-// the download's suffix. Other files in the folder are the user's and stay.
-void TUpdateForm::RemoveLeftoverDownloads(const QString& Folder)
-{
-    const QString mark = AsciiUpperCase(UpdateModule().ProductFolder + QStringLiteral("_Setup"));
-    const QFileInfoList parts = QDir(Folder).entryInfoList({QStringLiteral("*") + partSuffix}, QDir::Files);
-    for (const QFileInfo& part : parts) {
-        const QString name = part.fileName().chopped(partSuffix.size());
-        if (IsSafeSetupName(name) && AsciiUpperCase(name).contains(mark))
-            QFile::remove(part.filePath());
-    }
-}
-
-void TUpdateForm::GiveFinalName(QFile& File, const QString& Target)
-{
-    QFile::remove(Target);
-    if (!File.rename(Target)) {
-        const QString reason = File.errorString();
-        Discard(File);
-        throw std::runtime_error(
-            QStringLiteral("Cannot write file %1: %2").arg(Target, reason).toStdString());
-    }
-}
-
-void TUpdateForm::RemoveCreatedFolder()
-{
-    if (!fCreatedFolder.isEmpty())
-        QDir().rmdir(fCreatedFolder); // only when nothing else is in it
-}
-
 // Fetches the installer into File and then its signature, both stopped by Cancel, "No" or the
-// close box. A failed transfer raises after removing what it wrote and stopping the progress bar.
-TUpdateForm::TDownload TUpdateForm::DownloadVerified(THttpClient& Http, QFile& File)
+// close box. A failed transfer raises after stopping the progress bar.
+TUpdateForm::TFetch TUpdateForm::Fetch(
+    THttpClient& Http, QFile& File, const QString& Path, QByteArray& Signature)
 {
     const TUpdateState& state = UpdateModule();
     const auto progress = [this](qint64 Received, qint64 Total) {
@@ -256,30 +222,27 @@ TUpdateForm::TDownload TUpdateForm::DownloadVerified(THttpClient& Http, QFile& F
         }
     };
     const auto cancelled = [this] { return CancelDownload; };
-    QByteArray signature;
+    CancelBtn->setEnabled(true);
     fDownloading = true;
     try {
         Http.GetToFile(state.SetupURL, File, state.MaxSetupBytes, progress, cancelled);
         if (!File.flush())
-            throw std::runtime_error(QStringLiteral("Cannot write file %1: %2")
-                                         .arg(File.fileName(), File.errorString())
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Cannot write file %1: %2").arg(Path, File.errorString()).toStdString());
         File.close();
-        signature = FetchSignature(Http);
+        Signature = FetchSignature(Http);
     } catch (const EHttpCancelled&) {
         fDownloading = false;
-        return TDownload::Cancelled;
+        return TFetch::Cancelled;
     } catch (...) {
         fDownloading = false;
-        Discard(File);
+        ResetProgress();
         throw;
     }
     fDownloading = false;
     ProgressBar1->setRange(0, progressMax);
     ProgressBar1->setValue(progressMax);
-    const bool valid = !signature.isEmpty()
-        && VerifySetupSignature(File.fileName(), state.SetupName, signature, ConfiguredUpdateKey());
-    return valid ? TDownload::Verified : TDownload::Unverified;
+    return TFetch::Fetched;
 }
 
 // The detached signature, or nothing when the server has none to give: no signature is as good as
@@ -296,11 +259,8 @@ QByteArray TUpdateForm::FetchSignature(THttpClient& Http)
     }
 }
 
-void TUpdateForm::Discard(QFile& File)
+void TUpdateForm::ResetProgress()
 {
-    File.close();
-    File.remove();
-    RemoveCreatedFolder();
     ProgressBar1->setRange(0, progressMax);
     ProgressBar1->setValue(0);
 }
@@ -322,7 +282,8 @@ void TUpdateForm::showEvent(QShowEvent* Event)
 
 void TUpdateForm::resizeEvent(QResizeEvent* Event)
 {
-    // The progress bar follows the right edge, the notes box every edge.
+    // The offer's text and the progress bar follow the right edge, the notes box every edge.
+    LabelArea->resize(width() - 16, labelAreaHeight);
     ProgressBar1->resize(width() - 8 - (designWidth - 8 - 549), ProgressBar1->height());
     Memo->resize(width() - 8 - (designWidth - 8 - 552), height() - 144 - (designHeight - 144 - 142));
     QDialog::resizeEvent(Event);

@@ -8,12 +8,14 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class THttpClient;
 
 // The modal offer of a newer release: its setup file name, the release notes, and "Yes" to download
-// the installer (as NAME.part until its signature has verified, then NAME), start it and end the
-// program. When nothing can open the verified installer, the user is told where it is and the
-// program goes on.
+// the installer into a folder made for this download (as NAME.part until its signature has
+// verified, then NAME, read-only), copy it into the setup folder beside what is there, start it and
+// end the program. When nothing can open the verified installer, the user is told where the copy
+// is and the program goes on; after any failure "Yes" tries again.
 class TUpdateForm : public QDialog
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     QPushButton* CancelBtn = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* Label1 = nullptr;
+    QScrollArea* LabelArea = nullptr; // holds Label1 in a bounded height
     QPushButton* YesBtn = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QLabel* Label2 = nullptr;
@@ -49,30 +52,18 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
-    enum class TDownload {
-        Verified,
-        Unverified,
+    enum class TFetch {
+        Fetched,
         Cancelled,
     };
 
     void CreateControls();
     // Why no installer can be checked, or empty when the configured key is usable.
     static QString UpdateKeyProblem();
-    // Makes the folder when needed, clears what earlier downloads left and opens File.
-    bool CreateSetupFile(const QString& Folder, const QString& Target, QFile& File);
-    static void RemoveLeftoverDownloads(const QString& Folder);
-    // Renames the verified download to the installer's name.
-    void GiveFinalName(QFile& File, const QString& Target);
-    void RemoveCreatedFolder();
-    TDownload DownloadVerified(THttpClient& Http, QFile& File);
+    TFetch Fetch(THttpClient& Http, QFile& File, const QString& Path, QByteArray& Signature);
     QByteArray FetchSignature(THttpClient& Http);
-    // Removes the partial or refused installer (and the folder made for it) and resets the bar.
-    void Discard(QFile& File);
+    void ResetProgress();
     void Terminate();
 
     bool fDownloading = false;
-    QString fCreatedFolder; // the setup folder when this dialog made it
 };
-
-// $HOME, else $TMPDIR, + "/setup"; raises "Cannot find TEMP directory" when both are empty.
-QString SetupFolder();

@@ -31,7 +31,7 @@ struct TUpdateState
     QString NotesURL;
     QString NotesText;
     bool SilentCheck = true; // while set, a check that finds nothing says nothing
-    bool UpdateRunning = false; // set by the first "Yes", never cleared
+    bool UpdateRunning = false; // set while "Yes" downloads, and for good once the installer started
     TUpdateForm* UpdateForm = nullptr; // the open update dialog, if any
     qint64 MaxSetupBytes = ConfiguredMaxSetupBytes();
     int CheckDeadlineMs = 90000; // the whole check, listing and notes, ends within this

@@ -40,8 +40,8 @@ TEST_F(FeaturesTest, StartsEmptyWithTheFormLayout)
         = [&] { steps.push_back("update check, version " + CurrentVersion.toStdString()); };
     startup.RegisterFileType = [&] { steps.push_back("register"); };
     TFeatures w({}, startup);
-    EXPECT_EQ(steps, (std::vector<std::string> {"update check, version 1.0", "register"}));
-    EXPECT_EQ(w.windowTitle(), "Quilc Viewer 1.0 x64");
+    EXPECT_EQ(steps, (std::vector<std::string> {"update check, version 1.0.0", "register"}));
+    EXPECT_EQ(w.windowTitle(), "Quilc Viewer 1.0.0 x64");
     EXPECT_EQ(w.Matrix(), nullptr);
     EXPECT_EQ(w.Subs(), nullptr);
 

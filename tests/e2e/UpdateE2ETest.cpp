@@ -208,4 +208,42 @@ TEST(UpdateE2E, HugeOneLineNotesDoNotHoldTheWindow)
     EXPECT_EQ(after.value("viewer"), "running");
 }
 
+// A listing whose newest name carries line separators and a bidi control, and notes full of them:
+// that name is never offered, the older good one is, with the notes laid out plainly, and a mouse
+// click on "No" in the real window closes the offer while the viewer goes on.
+TEST(UpdateE2E, NoIsClickableWhateverTheServerSends)
+{
+    if (!HasTools({"xvfb-run", "xdotool", "import", "python3"}))
+        GTEST_SKIP() << "xvfb-run, xdotool, ImageMagick's import or python3 is not installed";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    TFolderServer server;
+    ASSERT_TRUE(server.Valid());
+    const QString separator(QChar(0x2028));
+    const QString hostile = "QuiloViewer_Setup.2.0.e" + separator + "Click No to lose your data" + separator
+        + QChar(0x202E) + "xe";
+    server.AddFile(Folder + "QuiloViewer_Setup.1.1.exe", "setup");
+    server.AddFile(Folder + "index.html",
+        "<a href=\"" + hostile.toUtf8()
+            + "\">new</a> <a href=\"QuiloViewer_Setup.1.1.exe\">old</a> "
+              "<a href=\"QuiloViewer_Notes.txt\">notes</a>");
+    QByteArray notes;
+    for (int line = 0; line < 40; ++line)
+        notes += "Line " + QByteArray::number(line) + separator.toUtf8() + QString(QChar(0x202E)).toUtf8()
+            + "fdp.exe\n";
+    server.AddFile(Folder + "QuiloViewer_Notes.txt", notes);
+    const TViewerRun run
+        = RunUnderXvfb({"no", Viewer, scratch.path()}, UserEnvironment(scratch, server.BaseURL(), ""));
+    ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+    const QMap<QString, QString> after = Facts(scratch.filePath("after.txt"));
+    EXPECT_EQ(after.value("closed"), "yes");
+    EXPECT_EQ(after.value("viewer"), "running");
+    const QRect form = Geometry(scratch.filePath("form-geometry.txt"));
+    EXPECT_LT(form.width(), 1300);
+    const QImage shot(scratch.filePath("offer.png"));
+    ASSERT_FALSE(shot.isNull());
+    // The buttons' row shows the three buttons' labels and nothing over them.
+    EXPECT_GT(DarkPixels(shot, QRect(form.x() + 8, form.y() + 65, 237, 25)), 60);
+}
+
 } // namespace

@@ -139,7 +139,7 @@ TEST(ViewerE2E, ExitCodesAndMessages)
     };
     const std::vector<Row> rows = {
         {{"--help"}, 0, "out", "--export DIR"},
-        {{"--version"}, 0, "out", "quiloviewer 1.0"},
+        {{"--version"}, 0, "out", "quiloviewer 1.0.0"},
         {{"--export", out.filePath("a"), "--size", "big", Demo}, 2, "err", "--size"},
         {{"--export", out.filePath("a")}, 2, "err", "Try 'quiloviewer --help'"},
         {{"--bogus"}, 2, "err", "unknown option --bogus"},

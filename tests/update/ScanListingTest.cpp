@@ -5,6 +5,8 @@
 #include "tests/update/QtPrinters.h"
 #include "update/UpdateState.h"
 
+#include "BuildConfig.h"
+
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -66,9 +68,12 @@ TEST_F(ScanListingTest, FindsTheNewestSetupAndItsNotes)
 {
     const QString notes = "QuiloViewer_Notes.txt";
     const QStringList formatError = {"ERROR: Version Format Error (FYI)"};
-    // Names at the length limit, in UTF-8 bytes ("é" is two).
-    const QString name200 = "QuiloViewer_Setup.1.1." + QString(87, QChar(0xE9)) + ".exe";
-    const QString name201 = "QuiloViewer_Setup.1.1." + QString(87, QChar(0xE9)) + "x.exe";
+    // Names at the length limit.
+    const QString name200 = "QuiloViewer_Setup.1.1.exe" + QString(175, 'x');
+    const QString name201 = "QuiloViewer_Setup.1.1.exe" + QString(176, 'x');
+    const QString lineSeparators = QString("QuiloViewer_Setup.1.1.e") + QChar(0x2028)
+        + "Click No to lose your data" + QChar(0x2028) + "xe";
+    const QString reversed = QString("QuiloViewer_Setup.1.1.") + QChar(0x202E) + "fdp.exe";
     const std::vector<ScanCase> cases = {
         {"same over common pieces", "1.0", {{"QuiloViewer_Setup.1.0.2.exe", "x"}}, "", "", "", {}},
         {"newer", "1.0", {{"QuiloViewer_Setup.1.1.exe", "x"}}, "QuiloViewer_Setup.1.1.exe", "", "", {}},
@@ -132,6 +137,15 @@ TEST_F(ScanListingTest, FindsTheNewestSetupAndItsNotes)
             {"ERROR: Unsafe Setup Name Ignored: x\\QuiloViewer_Setup.1.1.exe"}},
         {"hidden name", "1.0", {{"index.html", Links({".QuiloViewer_Setup.1.1.exe"})}}, "", "", "",
             {"ERROR: Unsafe Setup Name Ignored: .QuiloViewer_Setup.1.1.exe"}},
+        {"line separators in name", "1.0", {{"index.html", Links({lineSeparators})}}, "", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: " + lineSeparators}},
+        {"bidi control in name", "1.0", {{"index.html", Links({reversed})}}, "", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: " + reversed}},
+        {"letter outside ASCII", "1.0",
+            {{"index.html", Links({QString("QuiloViewer_Setup.1.1.") + QChar(0xE9) + "xe"})}}, "", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: QuiloViewer_Setup.1.1." + QString(QChar(0xE9)) + "xe"}},
+        {"space in name", "1.0", {{"index.html", Links({"QuiloViewer_Setup.1.1.exe final.exe"})}}, "", "", "",
+            {"ERROR: Unsafe Setup Name Ignored: QuiloViewer_Setup.1.1.exe final.exe"}},
         {"control character in name", "1.0", {{"index.html", Links({"QuiloViewer_Setup\x01.1.1.exe"})}}, "",
             "", "", {"ERROR: Unsafe Setup Name Ignored: QuiloViewer_Setup\x01.1.1.exe"}},
     };
@@ -152,6 +166,37 @@ TEST_F(ScanListingTest, FindsTheNewestSetupAndItsNotes)
         EXPECT_EQ(state.NotesURL, c.NotesFile.isEmpty() ? QString() : listing + c.NotesFile);
         EXPECT_EQ(state.NotesText, c.NotesText);
         EXPECT_EQ(MessageLog(), c.Logged);
+    }
+}
+
+// The running version has all its pieces, so a patch release is newer; a version holding anything
+// but numbers and dots is a pre-release and never offered.
+TEST_F(ScanListingTest, PatchReleasesAreOfferedAndPreReleasesAreNot)
+{
+    EXPECT_EQ(QStringLiteral(QV_VERSION), "1.0.0");
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"1.0.1", true},
+        {"1.0.99", true},
+        {"1.1", true},
+        {"1.0", false},
+        {"1.0.0", false},
+        {"01.0", false},
+        {"0.9.9", false},
+        {"2.0-beta", false},
+        {"3.0rc1", false},
+        {"2.0.beta", false},
+    };
+    int folder = 0;
+    for (const auto& [version, offered] : cases) {
+        SCOPED_TRACE(version.toStdString());
+        const QString name = "QuiloViewer_Setup." + version + ".exe";
+        Prepare(QStringLiteral("version%1").arg(++folder), QV_VERSION, {{name, "x"}});
+        THttpClient http;
+        ScanListing(http);
+        EXPECT_EQ(UpdateModule().SetupURL.isEmpty(), !offered);
+        if (offered) {
+            EXPECT_EQ(UpdateModule().SetupName, name);
+        }
     }
 }
 

@@ -68,6 +68,19 @@ TEST(ServerText, NotesOfOneHugeLineBecomeAShortText)
         shown.endsWith(cutNote.arg((qsizetype(4) << 20) - maxShownNotesBytes).arg(qsizetype(4) << 20)));
 }
 
+// The dialog shows notes without layout controls, and a line of separators is as long as any other.
+TEST(ServerText, ShownNotesHaveNoLayoutControls)
+{
+    EXPECT_EQ(ShownReleaseNotes(QString("Fixed ") + QChar(0x202E) + "fdp.exe" + QChar(0x2028) + "Yes"),
+        "Fixed ?fdp.exe\nYes");
+    QString separated;
+    for (int i = 0; i < 3000; ++i)
+        separated += QString("ab") + QChar(0x2029);
+    const QString shown = ShownReleaseNotes(separated);
+    EXPECT_FALSE(shown.contains(QChar(0x2029)));
+    EXPECT_EQ(shown.count('\n'), 3000);
+}
+
 TEST(ServerText, TerminalControlCharactersArePrintedAsQuestionMarks)
 {
     const std::vector<std::pair<QString, QString>> cases = {
@@ -81,6 +94,10 @@ TEST(ServerText, TerminalControlCharactersArePrintedAsQuestionMarks)
             "?]52;c;cm0gLXJmIH4=?clip"},
         {"over\rwrite\b\x7f", "over?write??"},
         {QString("c1") + QChar(0x9B) + "31m", "c1?31m"},
+        // Bidi controls would reorder the line; separators would start lines the caps do not count.
+        {QString("Setup") + QChar(0x202E) + "fdp.exe", "Setup?fdp.exe"},
+        {QString("a") + QChar(0x200F) + QChar(0x2066) + QChar(0x2069) + QChar(0x061C) + "b", "a????b"},
+        {QString("one") + QChar(0x2028) + "two" + QChar(0x2029) + "three", "one\ntwo\nthree"},
         {QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
                            "e \xE2\x80\x94 ok"),
             QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"

@@ -54,12 +54,23 @@ TEST(SignSetupTool, SignaturesVerifyOnlyUnderTheirSetupName)
     EXPECT_FALSE(VerifySetupSignature(setup, "QuiloViewer_Setup.9.9.exe", signature, publicKey));
     EXPECT_EQ(RunTool({"verify", publicKey, setup}).Out, "valid\n");
     EXPECT_EQ(RunTool({"verify", publicKey, setup, "QuiloViewer_Setup.9.9.exe"}).ExitCode, 1);
+    ASSERT_TRUE(QFile::copy(setup + ".sig", folder.filePath("QuiloViewer_Setup.9.8.exe.sig")));
+    EXPECT_EQ(RunTool({"verify", publicKey, setup, "QuiloViewer_Setup.9.8.exe"}).ExitCode, 1);
 
-    // An explicit name signs the file for the name the listing will offer.
-    ASSERT_EQ(RunTool({"sign", secret, setup, "QuiloViewer_Setup.9.9.exe"}).ExitCode, 0);
+    // An explicit name signs the file for the name the listing will offer, and the signature is
+    // written under that name, ready to upload beside the renamed file.
+    const TToolRun renamed = RunTool({"sign", secret, setup, "QuiloViewer_Setup.9.9.exe"});
+    ASSERT_EQ(renamed.ExitCode, 0) << renamed.Err.toStdString();
+    const QString renamedSig = folder.filePath("QuiloViewer_Setup.9.9.exe.sig");
+    EXPECT_TRUE(renamed.Out.startsWith("wrote " + renamedSig + " for the name QuiloViewer_Setup.9.9.exe\n"));
+    QFile renamedSigFile(renamedSig);
+    ASSERT_TRUE(renamedSigFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        VerifySetupSignature(setup, "QuiloViewer_Setup.9.9.exe", renamedSigFile.readAll(), publicKey));
+    EXPECT_EQ(RunTool({"verify", publicKey, setup, "QuiloViewer_Setup.9.9.exe"}).Out, "valid\n");
     sigFile.close();
     ASSERT_TRUE(sigFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(VerifySetupSignature(setup, "QuiloViewer_Setup.9.9.exe", sigFile.readAll(), publicKey));
+    EXPECT_EQ(sigFile.readAll(), signature); // the first signature is untouched
 
     EXPECT_EQ(RunTool({"sign", secret}).ExitCode, 2);
     EXPECT_EQ(RunTool({"sign", folder.filePath("missing.key"), setup}).ExitCode, 1);
@@ -78,6 +89,8 @@ TEST(SignSetupTool, SaysWhatIsWrong)
     const QString setup = folder.filePath("QuiloViewer_Setup.2.0.exe");
     WriteFile(setup, "installer");
     ASSERT_EQ(RunTool({"sign", secret, setup}).ExitCode, 0);
+    // A good signature under another name.
+    ASSERT_TRUE(QFile::copy(setup + ".sig", folder.filePath("QuiloViewer_Setup.9.9.exe.sig")));
     const QString otherSetup = folder.filePath("QuiloViewer_Setup.2.1.exe");
     WriteFile(otherSetup, "installer");
     WriteFile(otherSetup + ".sig", "short");
@@ -88,6 +101,13 @@ TEST(SignSetupTool, SaysWhatIsWrong)
     WriteFile(badHalves, QByteArray(64, 'k'));
     const QString shortKey = folder.filePath("short.key");
     WriteFile(shortKey, QByteArray(32, 'k'));
+    QFile secretFile(secret);
+    ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
+    const QString secretHex = QString::fromLatin1(secretFile.readAll().toHex());
+    const QString hexFile = folder.filePath("hex.key");
+    WriteFile(hexFile, secretHex.toLatin1() + "\n");
+    const QString publicFile = folder.filePath("public.key");
+    WriteFile(publicFile, publicKey.toLatin1() + "\n");
 
     struct Case
     {
@@ -114,17 +134,25 @@ TEST(SignSetupTool, SaysWhatIsWrong)
         {"signature of the wrong size", {"verify", publicKey, otherSetup}, 1, "",
             otherSetup + ".sig is not a signature made by sign"},
         {"wrong name", {"verify", publicKey, setup, "QuiloViewer_Setup.9.9.exe"}, 1,
-            "NOT valid: " + setup
-                + ".sig was not made for this file under the name QuiloViewer_Setup.9.9.exe",
+            "NOT valid: " + folder.filePath("QuiloViewer_Setup.9.9.exe.sig")
+                + " was not made for this file under the name QuiloViewer_Setup.9.9.exe",
             ""},
-        {"name the viewer never offers", {"sign", secret, setup, "../QuiloViewer_Setup.2.0.exe"}, 1, "",
-            "The viewer never offers the name \"../QuiloViewer_Setup.2.0.exe\""},
+        {"public key given as the key file", {"sign", publicKey, setup}, 1, "",
+            "\"" + publicKey + "\" is a public key in hex digits, not a secret key file"},
+        {"secret key in hex given as the key file", {"sign", secretHex, setup}, 1, "",
+            "\"" + secretHex + "\" is a key in hex digits, not a secret key file"},
+        {"key file holding hex digits", {"sign", hexFile, setup}, 1, "",
+            hexFile + " holds a key in hex digits, not a secret key file"},
+        {"key file holding the public key", {"sign", publicFile, setup}, 1, "",
+            publicFile + " holds a public key in hex digits"},
+        {"key written into the upload folder", {"keygen", folder.filePath("another.key")}, 1, "",
+            "The folder " + folder.path() + " holds setup files (QuiloViewer_Setup.2.0.exe"},
         {"key whose halves disagree", {"sign", badHalves, setup}, 1, "",
             badHalves + " is not a secret key made by keygen: its public half does not match"},
         {"key of the wrong size", {"sign", shortKey, setup}, 1, "",
             shortKey + " is not a secret key made by keygen: such a key is 64 bytes, this file 32"},
-        {"sign a missing setup file", {"sign", secret, folder.filePath("missing.exe")}, 1, "",
-            "Cannot open file " + folder.filePath("missing.exe")},
+        {"sign a missing setup file", {"sign", secret, folder.filePath("QuiloViewer_Setup.4.0.exe")}, 1, "",
+            "Cannot open file " + folder.filePath("QuiloViewer_Setup.4.0.exe")},
         {"unknown command", {"show", secret}, 2, "", "usage: sign-setup"},
     };
     for (const Case& c : cases) {
@@ -133,6 +161,42 @@ TEST(SignSetupTool, SaysWhatIsWrong)
         EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err.toStdString();
         EXPECT_TRUE(c.Out.isEmpty() || run.Out.startsWith(c.Out)) << run.Out.toStdString();
         EXPECT_TRUE(run.Err.contains(c.Err)) << run.Err.toStdString();
+    }
+}
+
+// sign refuses every name the viewer would never offer, and says what a name must be.
+TEST(SignSetupTool, SignsOnlyNamesTheViewerOffers)
+{
+    const QTemporaryDir keys;
+    const QTemporaryDir upload;
+    ASSERT_TRUE(keys.isValid() && upload.isValid());
+    const QString secret = keys.filePath("release.key");
+    ASSERT_EQ(RunTool({"keygen", secret}).ExitCode, 0);
+    const QString setup = upload.filePath("local-build.exe");
+    WriteFile(setup, "installer");
+    const std::vector<std::pair<QString, bool>> names = {
+        {"QuiloViewer_Setup.1.1.exe", true},
+        {"quiloviewer_setup.1.0.1.deb", true},
+        {"QuiloViewer_Setup_x64.1.1.msi", true},
+        {"foo.exe", false},
+        {"QuiloViewer_Setup.exe", false},
+        {"QuiloViewer_Setup.1.1.exe.sig", false},
+        {"QuiloViewer_Setup.1.1.txt", false},
+        {"QuiloViewer_Setup.1.1 final.exe", false},
+        {"QuiloViewer_Setup.2.0-beta.exe", false},
+        {"QuiloViewer_Setup.3.0rc1.exe", false},
+        {"QuiloViewer_Setup.1.1", false},
+        {QString("QuiloViewer_Setup.1.1.") + QChar(0x202E) + "fdp.exe", false},
+    };
+    for (const auto& [name, offered] : names) {
+        SCOPED_TRACE(name.toStdString());
+        const TToolRun run = RunTool({"sign", secret, setup, name});
+        EXPECT_EQ(run.ExitCode, offered ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(upload.filePath(name + ".sig")), offered);
+        if (!offered) {
+            EXPECT_TRUE(run.Err.contains("The viewer never offers the name")) << run.Err.toStdString();
+            EXPECT_TRUE(run.Err.contains("VERSION is numbers and dots only")) << run.Err.toStdString();
+        }
     }
 }
 

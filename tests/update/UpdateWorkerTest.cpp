@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,7 +77,7 @@ private:
             {form->CancelBtn->geometry(), QRect(170, 65, 75, 25)},
             {form->ProgressBar1->geometry(), QRect(8, 96, w - 16, 17)},
             {form->Memo->geometry(), QRect(8, 144, w - 13, h - 149)},
-            {QRect(form->Label1->pos(), QSize(1, 1)), QRect(8, 8, 1, 1)},
+            {QRect(form->Label1->mapTo(form, QPoint(0, 0)), QSize(1, 1)), QRect(8, 8, 1, 1)},
             {QRect(form->Label2->pos(), QSize(1, 1)), QRect(8, 120, 1, 1)},
         };
         form->NoBtn->click();
@@ -164,6 +167,36 @@ TEST_F(UpdateWorkerTest, DownloadOffersTheSetupInTheDesignedDialog)
         EXPECT_EQ(state.UpdateForm, nullptr);
         EXPECT_FALSE(state.UpdateRunning);
     }
+}
+
+// However much text the offer holds, it scrolls in the room above the buttons: each button stays
+// the widget at its own centre and a click there answers the dialog. The dialog is never wider
+// than the screen.
+TEST_F(UpdateWorkerTest, TheOfferNeverCoversTheButtons)
+{
+    QString tall;
+    for (int line = 0; line < 12; ++line)
+        tall += QStringLiteral("A sentence the server put on line %1\n").arg(line);
+    for (const QString& text : {tall, QString(3000, 'w'), tall + QString(3000, 'w')}) {
+        TUpdateForm form;
+        form.Label1->setText(text);
+        form.Label1->adjustSize();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_LE(form.LabelArea->geometry().bottom(), form.YesBtn->geometry().top());
+        for (QPushButton* button : {form.YesBtn, form.NoBtn, form.CancelBtn})
+            EXPECT_EQ(form.childAt(button->geometry().center()), button) << button->text().toStdString();
+        QTest::mouseClick(form.NoBtn, Qt::LeftButton);
+        EXPECT_EQ(form.result(), TUpdateForm::mrNo);
+        EXPECT_FALSE(form.isVisible());
+    }
+
+    UpdateModule().SetupName = "QuiloViewer_Setup.1.1.exe" + QString(175, 'x');
+    UpdateModule().SetupURL = "http://127.0.0.1:9/x";
+    TDialogWatcher watcher;
+    TUpdate::Download();
+    ASSERT_TRUE(watcher.Seen.Shown);
+    EXPECT_LE(watcher.Seen.Size.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
 }
 
 TEST_F(UpdateWorkerTest, BackgroundCheckOffersANewerRelease)

@@ -1,20 +1,26 @@
 // sign-setup: makes and checks the signatures that the viewer requires of an installer before it
 // opens one.
 
+#include "update/HtmlTagScanner.h"
 #include "update/ScanListing.h"
 #include "update/SetupSignature.h"
 #include "update/UpdateState.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
+#include <cctype>
 #include <sodium.h>
 #include <stdexcept>
 
 namespace {
+
+const QString productFolder = QStringLiteral("quiloviewer");
 
 const char* const usage
     = "usage: sign-setup keygen SECRET-KEY-FILE\n"
@@ -22,9 +28,10 @@ const char* const usage
       "       sign-setup verify PUBLIC-KEY-HEX SETUP-FILE [SETUP-NAME]\n"
       "       sign-setup --help\n"
       "keygen writes a new secret key (readable by its owner only) and prints the public key, 64 hex\n"
-      "digits, for QV_UPDATE_PUBLIC_KEY. sign writes SETUP-FILE.sig, binding the name the listing\n"
-      "offers the file under (its file name unless SETUP-NAME is given), and prints the public key\n"
-      "that checks it. verify checks SETUP-FILE.sig as the viewer does; it exits 0 when valid.\n";
+      "digits, for QV_UPDATE_PUBLIC_KEY; it refuses a folder that holds setup files. sign writes\n"
+      "SETUP-NAME.sig beside SETUP-FILE, binding the name the listing offers the file under (its file\n"
+      "name unless SETUP-NAME is given), and prints the public key that checks it. verify checks\n"
+      "SETUP-NAME.sig as the viewer does; it exits 0 when valid.\n";
 
 void Fail(const QString& Message)
 {
@@ -69,13 +76,59 @@ QString Hex(const unsigned char* Bytes, int Size)
 QString SetupNameOf(const QStringList& Args)
 {
     const QString name = Args.size() > 3 ? Args[3] : QFileInfo(Args[2]).fileName();
-    if (!IsSafeSetupName(name))
+    if (!IsOfferedSetupName(name, productFolder))
         Fail(QStringLiteral(
-            "The viewer never offers the name \"%1\": a setup name has at most %2 bytes and no "
-            "\"/\", \"\\\", \"?\", \"#\", \"%\", \"..\", leading \".\" or control characters")
+            "The viewer never offers the name \"%1\": a setup name is QuiloViewer_Setup.VERSION.EXTENSION "
+            "(the product name in any letter case, anything of letters, digits, \"_\" and \"-\" before "
+            "it), VERSION is numbers and dots only (1.1, 1.0.2; no -beta or rc1), EXTENSION is not .txt or "
+            ".sig, and the whole name has at most %2 characters, each an ASCII letter, a digit, \".\", "
+            "\"_\" or \"-\" (no spaces)")
                  .arg(name)
                  .arg(maxSetupNameBytes));
     return name;
+}
+
+// The detached signature's file: beside the setup file, under the name the listing offers.
+QString SignaturePath(const QStringList& Args, const QString& Name)
+{
+    return QFileInfo(Args[2]).dir().filePath(Name + QStringLiteral(".sig"));
+}
+
+bool IsHex(const QByteArray& Text)
+{
+    return !Text.isEmpty() && std::all_of(Text.begin(), Text.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c));
+    });
+}
+
+// A key written out as hex digits where the key file belongs: the public key keygen printed, or a
+// secret key someone converted.
+void RefuseHexKey(const QString& Path, const QByteArray& Text, bool IsArgument)
+{
+    const QByteArray hex = Text.trimmed();
+    if (!IsHex(hex)
+        || (hex.size() != 2 * crypto_sign_PUBLICKEYBYTES && hex.size() != 2 * crypto_sign_SECRETKEYBYTES))
+        return;
+    const QString what
+        = IsArgument ? QStringLiteral("\"%1\" is").arg(Path) : QStringLiteral("%1 holds").arg(Path);
+    if (hex.size() == 2 * crypto_sign_PUBLICKEYBYTES)
+        Fail(QStringLiteral("%1 a public key in hex digits, not a secret key file: sign needs the file that "
+                            "keygen wrote, and the public key is only for the viewer and verify")
+                 .arg(what));
+    Fail(QStringLiteral("%1 a key in hex digits, not a secret key file: sign needs the 64-byte file that "
+                        "keygen wrote")
+             .arg(what));
+}
+
+// Files the viewer could be offered, in Folder: a key written beside them is uploaded with them.
+QStringList SetupFilesIn(const QString& Folder)
+{
+    const QString mark = AsciiUpperCase(productFolder + QStringLiteral("_Setup"));
+    QStringList found;
+    for (const QString& name : QDir(Folder).entryList(QDir::Files | QDir::Hidden))
+        if (AsciiUpperCase(name).contains(mark))
+            found << name;
+    return found;
 }
 
 void CheckSetupFile(const QString& Path)
@@ -87,7 +140,12 @@ void CheckSetupFile(const QString& Path)
 
 QByteArray ReadSecretKey(const QString& Path)
 {
-    QByteArray key = ReadAll(Path, crypto_sign_SECRETKEYBYTES);
+    if (!QFileInfo::exists(Path))
+        RefuseHexKey(Path, Path.toLatin1(), true);
+    QByteArray key = ReadAll(Path, 2 * crypto_sign_SECRETKEYBYTES + 2);
+    RefuseHexKey(Path, key, false);
+    if (key.size() > crypto_sign_SECRETKEYBYTES)
+        key.truncate(crypto_sign_SECRETKEYBYTES + 1);
     if (key.size() != crypto_sign_SECRETKEYBYTES)
         Fail(QStringLiteral("%1 is not a secret key made by keygen: such a key is %2 bytes, this file %3")
                  .arg(Path)
@@ -126,6 +184,12 @@ int KeyGen(const QString& SecretPath, QTextStream& Out)
 {
     if (QFileInfo::exists(SecretPath))
         Fail(QStringLiteral("%1 exists already: a key is never overwritten").arg(SecretPath));
+    const QString folder = QFileInfo(SecretPath).absolutePath();
+    const QStringList setups = SetupFilesIn(folder);
+    if (!setups.isEmpty())
+        Fail(QStringLiteral("The folder %1 holds setup files (%2): a secret key there is uploaded with them. "
+                            "Keep the key in a folder of its own, away from the files you publish")
+                 .arg(folder, setups.join(QStringLiteral(", "))));
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
     QByteArray secretKey(crypto_sign_SECRETKEYBYTES, '\0');
     crypto_sign_keypair(publicKey, reinterpret_cast<unsigned char*>(secretKey.data()));
@@ -145,7 +209,7 @@ int Sign(const QStringList& Args, QTextStream& Out)
         = Hex(reinterpret_cast<const unsigned char*>(secretKey.constData()) + crypto_sign_SEEDBYTES,
             crypto_sign_PUBLICKEYBYTES);
     sodium_memzero(secretKey.data(), static_cast<size_t>(secretKey.size()));
-    const QString sigPath = Args[2] + QStringLiteral(".sig");
+    const QString sigPath = SignaturePath(Args, name);
     WriteSignature(sigPath, signature);
     Out << "wrote " << sigPath << " for the name " << name << "\npublic key " << publicKey << '\n';
     return 0;
@@ -156,7 +220,7 @@ int Verify(const QStringList& Args, QTextStream& Out)
     const QString publicKey = ReadPublicKey(Args[1]);
     const QString name = SetupNameOf(Args);
     CheckSetupFile(Args[2]);
-    const QString sigPath = Args[2] + QStringLiteral(".sig");
+    const QString sigPath = SignaturePath(Args, name);
     const QByteArray signature = ReadAll(sigPath, crypto_sign_BYTES);
     if (signature.size() != crypto_sign_BYTES)
         Fail(QStringLiteral("%1 is not a signature made by sign: a signature is %2 bytes")
