@@ -112,34 +112,13 @@ void ShowPointsOnHover(THxChart& Chart, std::shared_ptr<const TChartPoints> Poin
     };
 }
 
-void CopyValues(const TChartPoints& Points)
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr)
-        return;
-    const QByteArray table = MeansHeader(TTableFormat::Tsv, Points.Selection.Scale, Points.Selection.Bars)
-        + MeansLines(TTableFormat::Tsv, Points.Selection, Points.Sub, Points.Analyte, Points.Series);
-    clipboard->setText(QString::fromUtf8(table));
-}
-
-// The chart's menu ends with "Copy values" for the points drawn now. The item is made at the first
-// fill, after the menu's own items so that their places stay; a later fill only points it at the
-// new points.
+// The chart's menu ends with "Copy values" for the points drawn now.
 void OfferValues(THxChart& Chart, std::shared_ptr<const TChartPoints> Points)
 {
-    QMenu* menu = Chart.PopupMenu;
-    if (menu == nullptr)
-        return;
-    const QString name = QStringLiteral("CopyValues");
-    auto* action = menu->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-    if (action == nullptr) {
-        menu->addSeparator();
-        action = new QAction(QStringLiteral("Copy values"), menu);
-        action->setObjectName(name);
-        menu->addAction(action);
-    }
-    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-    QObject::connect(action, &QAction::triggered, action, [Points] { CopyValues(*Points); });
+    OfferCopyValues(Chart, [Points] {
+        return MeansHeader(TTableFormat::Tsv, Points->Selection.Scale, Points->Selection.Bars)
+            + MeansLines(TTableFormat::Tsv, Points->Selection, Points->Sub, Points->Analyte, Points->Series);
+    });
 }
 
 // The texts of the chart's labelled pictures: the names, then who measured what and how it is
@@ -162,6 +141,28 @@ QString SuggestedName(const QString& Analyte, const QString& Sub, const QString&
     QString name = Analyte + u'_' + Sub + u'_' + Mode;
     name.replace(u'/', u'_').replace(QChar(0), u'_');
     return name;
+}
+
+// The item is made at the first fill, after the menu's own items so that their places stay; a later
+// fill only points it at the new table.
+void OfferCopyValues(THxChart& Chart, std::function<QByteArray()> Table)
+{
+    QMenu* menu = Chart.PopupMenu;
+    if (menu == nullptr)
+        return;
+    const QString name = QStringLiteral("CopyValues");
+    auto* action = menu->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    if (action == nullptr) {
+        menu->addSeparator();
+        action = new QAction(QStringLiteral("Copy values"), menu);
+        action->setObjectName(name);
+        menu->addAction(action);
+    }
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(action, &QAction::triggered, action, [Table = std::move(Table)] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(QString::fromUtf8(Table()));
+    });
 }
 
 void SetGridLook(THxChart& Chart)

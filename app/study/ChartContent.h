@@ -2,8 +2,10 @@
 
 #include "matrix/DrawnSeries.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TFeatureMatrix;
 class THxChart;
@@ -17,6 +19,10 @@ struct TChartContent : TPlotSelection
     QStringList Subs;
     QStringList Analytes;
 };
+
+// Ends the chart's menu with "Copy values", which puts the tab-separated table Table gives on the
+// clipboard; a chart filled again keeps one such item.
+void OfferCopyValues(THxChart& Chart, std::function<QByteArray()> Table);
 
 // Gives a chart the colours of the grid's charts.
 void SetGridLook(THxChart& Chart);

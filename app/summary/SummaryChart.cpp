@@ -7,11 +7,7 @@
 #include "chart/series/HxErrorSeries.h"
 #include "matrix/table/SummaryTable.h"
 
-#include <QAction>
-#include <QClipboard>
 #include <QCursor>
-#include <QGuiApplication>
-#include <QMenu>
 #include <QToolTip>
 #include <cmath>
 #include <memory>
@@ -68,22 +64,9 @@ void ShowPointsOnHover(THxChart& Chart, std::shared_ptr<const TSummaryPoints> Po
 
 void OfferValues(THxChart& Chart, std::shared_ptr<const TSummaryPoints> Points)
 {
-    QMenu* menu = Chart.PopupMenu;
-    if (menu == nullptr)
-        return;
-    const QString name = QStringLiteral("CopyValues");
-    auto* action = menu->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-    if (action == nullptr) {
-        menu->addSeparator();
-        action = new QAction(QStringLiteral("Copy values"), menu);
-        action->setObjectName(name);
-        menu->addAction(action);
-    }
-    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-    QObject::connect(action, &QAction::triggered, action, [Points] {
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(QString::fromUtf8(SummaryHeader()
-                + SummaryLines(Points->Selection, Points->Analyte, Points->Groups, Points->Lines)));
+    OfferCopyValues(Chart, [Points] {
+        return SummaryHeader()
+            + SummaryLines(Points->Selection, Points->Analyte, Points->Groups, Points->Lines);
     });
 }
 

@@ -217,7 +217,7 @@ TEST(UpdateE2E, NoIsClickableWhateverTheServerSends)
         GTEST_SKIP() << "xvfb-run, xdotool, ImageMagick's import or python3 is not installed";
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
-    TFolderServer server;
+    TListingServer server;
     ASSERT_TRUE(server.Valid());
     const QString separator(QChar(0x2028));
     const QString hostile = "QuiloViewer_Setup.2.0.e" + separator + "Click No to lose your data" + separator
@@ -232,7 +232,7 @@ TEST(UpdateE2E, NoIsClickableWhateverTheServerSends)
         notes += "Line " + QByteArray::number(line) + separator.toUtf8() + QString(QChar(0x202E)).toUtf8()
             + "fdp.exe\n";
     server.AddFile(Folder + "QuiloViewer_Notes.txt", notes);
-    const TViewerRun run
+    const TProcessResult run
         = RunUnderXvfb({"no", Viewer, scratch.path()}, UserEnvironment(scratch, server.BaseURL(), ""));
     ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
     const QMap<QString, QString> after = Facts(scratch.filePath("after.txt"));
@@ -243,7 +243,8 @@ TEST(UpdateE2E, NoIsClickableWhateverTheServerSends)
     const QImage shot(scratch.filePath("offer.png"));
     ASSERT_FALSE(shot.isNull());
     // The buttons' row shows the three buttons' labels and nothing over them.
-    EXPECT_GT(DarkPixels(shot, QRect(form.x() + 8, form.y() + 65, 237, 25)), 60);
+    const QRect buttons(form.x() + 8, form.y() + 65, 237, 25);
+    EXPECT_GT(CountPixels(shot, buttons, [&](int x, int y) { return Dark(shot.pixel(x, y)); }), 60);
 }
 
 } // namespace

@@ -141,7 +141,7 @@ QString WriteStudy(const QTemporaryDir& Dir, const QStringList& Times, const std
 QStringList LabelledSvgTexts(const QTemporaryDir& Dir, const QString& Study, const QStringList& Options)
 {
     const QString out = Dir.filePath(QStringLiteral("svg"));
-    const TViewerRun run = RunViewerProcess(Viewer,
+    const TProcessResult run = RunProcess(Viewer,
         QStringList {"--export", out, "--format", "svg", "--size", "512", "--labels"} + Options
             + QStringList {Study},
         HeadlessEnvironment());

@@ -215,7 +215,7 @@ TEST(ViewerE2E, ExportsExactlyTheInvestigatorNamed)
     run = RunProcess(
         Viewer, {"--export", dir.filePath("case"), "--investigator", "lab1", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    EXPECT_EQ(PngFiles(dir.filePath("case")), QStringList {"Lab1/S1/IL6_MFI.png"});
+    EXPECT_EQ(FilesBelow(dir.filePath("case")), QStringList {"Lab1/S1/IL6_MFI.png"});
     run = RunProcess(
         Viewer, {"--export", dir.filePath("none"), "--investigator", "lab", study}, HeadlessEnvironment());
     EXPECT_EQ(run.ExitCode, 1);

@@ -1,8 +1,8 @@
 #include "platform/HttpClient.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/ShellOpen.h"
+#include "tests/LocalServers.h"
 #include "tests/update/EnvironmentScope.h"
-#include "tests/update/LocalServers.h"
 #include "tests/update/QtPrinters.h"
 #include "update/ForegroundCheck.h"
 #include "update/UpdateForm.h"
@@ -48,8 +48,7 @@ TEST(GuideExample, AReleaseMadeAsTheGuideSaysReachesTheViewer)
 {
     const QTemporaryDir home; // ~
     TListingServer server; // python3 -m http.server --bind 127.0.0.1 --directory upload
-    if (!server.Valid())
-        GTEST_SKIP() << "python3 http.server is not available";
+    REQUIRE_LISTING_SERVER(server);
     ASSERT_TRUE(home.isValid());
     const QString upload = server.Root();
 

@@ -1,13 +1,14 @@
 #include "platform/HttpClient.h"
+#include "tests/LocalServers.h"
 #include "tests/update/EnvironmentScope.h"
 #include "tests/update/QtPrinters.h"
 #include "tests/update/RawHttpServer.h"
 #include "update/ForegroundCheck.h"
 #include "update/UpdateState.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -60,8 +61,9 @@ TEST(HttpFraming, OnlyABodyThatReachesItsAnnouncedEndIsWhole)
     for (size_t i = 0; i < cases.size(); ++i)
         routes["/" + QByteArray::number(qulonglong(i))] = {cases[i].Reply, cases[i].End};
     TRawHttpServer server(routes);
-    if (!server.Valid())
-        GTEST_SKIP() << "python3 is not available";
+    if (!TListingServer::PythonFound())
+        GTEST_SKIP() << "python3 is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(server.Valid()) << "the raw server did not start";
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Name);
         THttpClient http;
@@ -90,16 +92,21 @@ TEST(HttpFraming, ACapThatFiresAbortsAtOnce)
                     + "\r\n",
                 TEnd::KeepOpen}},
     });
-    if (!server.Valid())
-        GTEST_SKIP() << "python3 is not available";
+    if (!TListingServer::PythonFound())
+        GTEST_SKIP() << "python3 is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(server.Valid()) << "the raw server did not start";
     for (const char* path : {"/length", "/chunked"}) {
         SCOPED_TRACE(path);
         THttpClient http;
         http.SetTimeout(30000);
-        QElapsedTimer elapsed;
-        elapsed.start();
-        EXPECT_THROW(http.Get(server.BaseURL() + path, 4 << 20), EHttpError);
-        EXPECT_LT(elapsed.elapsed(), 10000);
+        // The server keeps the connection open, so a cap that did not end the transfer at once
+        // would end it with the stall time-out instead.
+        try {
+            http.Get(server.BaseURL() + path, 4 << 20);
+            ADD_FAILURE() << "the bomb was read";
+        } catch (const EHttpError& Error) {
+            EXPECT_THAT(Error.what(), testing::HasSubstr("Response larger than"));
+        }
     }
 }
 
@@ -133,8 +140,9 @@ TEST(HttpFraming, ABrokenListingIsAFailedCheck)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TRawHttpServer server(c.Routes);
-        if (!server.Valid())
-            GTEST_SKIP() << "python3 is not available";
+        if (!TListingServer::PythonFound())
+            GTEST_SKIP() << "python3 is not installed (scripts/setup.sh installs it)";
+        ASSERT_TRUE(server.Valid()) << "the raw server did not start";
         UpdateModule() = TUpdateState {};
         UpdateModule().CurrentVersion = "1.0.0";
         const TEnvironmentScope url("QUILOVIEWER_UPDATE_URL", server.BaseURL().toUtf8());
