@@ -6,8 +6,8 @@
 #     shoots the screen, closes the offer with Escape and notes whether it went and the viewer
 #     still runs.
 #   scripts/e2e-update.sh handoff VIEWER OUT
-#     waits for the offer, presses "Yes" and waits for the viewer to end by itself, noting its
-#     exit status in OUT/after.txt.
+#     waits for the offer, presses "Yes", closes the message that says where the copy went, and
+#     waits for the viewer to end by itself, noting its exit status in OUT/after.txt.
 #   scripts/e2e-update.sh no VIEWER OUT
 #     waits for the offer, shoots the screen, clicks "No" with the mouse and notes whether the
 #     offer went and the viewer still runs.
@@ -108,6 +108,9 @@ handoff)
     xdotool mousemove $((X + 45)) $((Y + 77))
     sleep 0.3
     xdotool click 1
+    message=$(timeout 120 xdotool search --sync --onlyvisible --name '^quiloviewer$' | sed -n 1p)
+    xdotool windowfocus --sync "$message"
+    xdotool key Return
     # The viewer hands the verified installer to the desktop's opener and ends by itself with 0;
     # one still running after a minute is stopped, and then the status says so. Until it is
     # waited for, an ended viewer stays a zombie ("Z" in its stat).

@@ -120,8 +120,9 @@ TEST(UpdateE2E, TheVerifiedInstallerIsHandedToTheDesktopsOpener)
     if (!HasTools({"xvfb-run", "xdotool", "python3", "xdg-open", "gio", "update-mime-database"}))
         GTEST_SKIP() << "xvfb-run, xdotool, python3, xdg-open, gio or update-mime-database is not installed";
     QTemporaryDir work;
+    QTemporaryDir keys; // the key stays out of the folder that holds what is published
     QTemporaryDir scratch;
-    ASSERT_TRUE(work.isValid() && scratch.isValid());
+    ASSERT_TRUE(work.isValid() && keys.isValid() && scratch.isValid());
     const QString setupName = "QuiloViewer_Setup.1.1.exe";
     const QString setup = work.filePath(setupName);
     {
@@ -129,9 +130,9 @@ TEST(UpdateE2E, TheVerifiedInstallerIsHandedToTheDesktopsOpener)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(1000, 'i'));
     }
-    const TProcessResult keygen = RunProcess(SignTool, {"keygen", work.filePath("release.key")});
+    const TProcessResult keygen = RunProcess(SignTool, {"keygen", keys.filePath("release.key")});
     ASSERT_EQ(keygen.ExitCode, 0) << keygen.Err.toStdString();
-    ASSERT_EQ(RunProcess(SignTool, {"sign", work.filePath("release.key"), setup}).ExitCode, 0);
+    ASSERT_EQ(RunProcess(SignTool, {"sign", keys.filePath("release.key"), setup}).ExitCode, 0);
     TListingServer server;
     REQUIRE_LISTING_SERVER(server);
     server.AddFile(Folder + setupName, ReadFile(setup));
@@ -174,10 +175,15 @@ TEST(UpdateE2E, TheVerifiedInstallerIsHandedToTheDesktopsOpener)
     EXPECT_EQ(Facts(scratch.filePath("after.txt")).value("status"), "0");
     const QString target = scratch.filePath("setup/" + setupName);
     EXPECT_EQ(ReadFile(target), ReadFile(setup));
-    // The opener's program may still be writing when the viewer has gone.
+    // The opener's program may still be writing when the viewer has gone. It is handed the verified
+    // file in the download's private folder, not the copy in ~/setup that others could reach.
     for (int wait = 0; wait < 100 && !QFile::exists(record); ++wait)
         QThread::msleep(100);
-    EXPECT_EQ(ReadFile(record), target.toUtf8() + "\n");
+    const QString opened = QString::fromUtf8(ReadFile(record)).trimmed();
+    EXPECT_TRUE(opened.startsWith(scratch.path())) << opened.toStdString();
+    EXPECT_NE(opened, target);
+    EXPECT_TRUE(opened.endsWith("/" + setupName)) << opened.toStdString();
+    EXPECT_EQ(ReadFile(opened), ReadFile(setup));
 }
 
 // Four MiB of release notes on one line, with a study open: the offer still comes up, shows the
