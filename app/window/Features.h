@@ -256,6 +256,5 @@ private:
     bool fFrameFitted = false; // fitted again once the window manager's frame is known
     std::optional<QRect> fLegendPlace; // a place given before the window was shown
     std::unique_ptr<TViewerSettings> fSettings;
-    QWidget* fFocusFrame = nullptr; // around the chart an overview click went to
     QString fTimesWarned; // the time warning shown for the study opened last
 };

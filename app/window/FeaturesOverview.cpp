@@ -6,7 +6,6 @@
 #include "app/window/Legend.h"
 #include "platform/Application.h"
 
-#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -79,18 +78,9 @@ void TFeatures::GoToChart(int Row, int Col)
     const int Cell = Grid->ChartSize() + 2 * TChartGrid::CellMargin;
     const QRect Place(Grid->pos() + QPoint(ShownCol * Cell, ShownRow * Cell), QSize(Cell, Cell));
     ScrollBox->ensureVisible(Place.center().x(), Place.center().y(), Cell / 2 + 20, Cell / 2 + 20);
-    if (!fFocusFrame) {
-        auto* Frame = new QFrame(fContent);
-        Frame->setObjectName(QStringLiteral("FocusFrame"));
-        Frame->setStyleSheet(
-            QStringLiteral("#FocusFrame { border: 3px solid #1565C0; background: transparent; }"));
-        Frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-        fFocusFrame = Frame;
-    }
-    fFocusFrame->setGeometry(Place);
-    fFocusFrame->show();
-    fFocusFrame->raise();
-    Legend->raise();
+    // The grid's own focus frame marks the chart, as if it had been walked to with the keys.
+    Grid->SetCurrent(ShownRow, ShownCol);
+    Grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TFeatures::ChooseCharts(const QStringList& AnalyteNames, const QStringList& SubNames)

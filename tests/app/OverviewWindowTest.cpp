@@ -94,15 +94,15 @@ TEST_F(OverviewWindowTest, ClickGoesToTheChartAndDoubleClickOpensIt)
     const QPoint Cell = CellCentre(3, 15); // A4, S16
     QTest::mouseClick(&View(), Qt::LeftButton, {}, Cell);
     QTRY_VERIFY(Window.ScrollBox->isVisible());
-    auto* Frame = Window.findChild<QWidget*>("FocusFrame");
-    ASSERT_NE(Frame, nullptr);
-    EXPECT_TRUE(Frame->isVisible());
+    EXPECT_EQ(Window.Grid->CurrentRow(), 3);
+    EXPECT_EQ(Window.Grid->CurrentCol(), 15);
     const int Side = Window.ChartSize() + 2 * TChartGrid::CellMargin;
-    EXPECT_EQ(Frame->geometry(), QRect(15 * Side, 3 * Side, Side, Side));
+    const QRect Chart = Window.Grid->ChartGeometry(3, 15);
+    EXPECT_TRUE(QRect(15 * Side, 3 * Side, Side, Side).contains(Chart));
     const QRect Visible(Window.ScrollBox->horizontalScrollBar()->value(),
         Window.ScrollBox->verticalScrollBar()->value(), Window.ScrollBox->viewport()->width(),
         Window.ScrollBox->viewport()->height());
-    EXPECT_TRUE(Visible.contains(Frame->geometry())) << Visible.x() << "," << Visible.y();
+    EXPECT_TRUE(Visible.contains(Chart)) << Visible.x() << "," << Visible.y();
 
     Window.MenuBar->OverviewAction->trigger();
     QTest::mouseDClick(&View(), Qt::LeftButton, {}, CellCentre(2, 0));
