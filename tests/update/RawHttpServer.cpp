@@ -29,7 +29,9 @@ def serve(conn):
     end, reply = routes.get(path, ("close", b"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n"))
     conn.sendall(reply)
     if end == "reset":
-        time.sleep(0.1)
+        # A reset throws away what the client has not read yet; the pause lets a busy client take
+        # the reply first, so that what is cut is the reply's end, not its start.
+        time.sleep(1.0)
         conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         conn.close()
     elif end == "keep":
