@@ -103,13 +103,8 @@ QString PointText(const TChartPoints& Points, const THxSeries& Series, int n)
 // Hovering a point shows what was measured there.
 void ShowPointsOnHover(THxChart& Chart, std::shared_ptr<const TChartPoints> Points)
 {
-    Chart.OnSerPoint = [&Chart, Points](THxSeries* Series, int n) {
-        const QString text = PointText(*Points, *Series, n);
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(QCursor::pos(), text, &Chart);
-    };
+    ShowTextOnHover(
+        Chart, [Points](const THxSeries& Series, int n) { return PointText(*Points, Series, n); });
 }
 
 // The chart's menu ends with "Copy values" for the points drawn now.
@@ -163,6 +158,17 @@ void OfferCopyValues(THxChart& Chart, std::function<QByteArray()> Table)
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(QString::fromUtf8(Table()));
     });
+}
+
+void ShowTextOnHover(THxChart& Chart, std::function<QString(const THxSeries&, int)> Text)
+{
+    Chart.OnSerPoint = [&Chart, Text = std::move(Text)](THxSeries* Series, int n) {
+        const QString text = Text(*Series, n);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), text, &Chart);
+    };
 }
 
 void SetGridLook(THxChart& Chart)

@@ -9,6 +9,7 @@
 
 class TFeatureMatrix;
 class THxChart;
+class THxSeries;
 
 // What every chart of the grid shows, taken from the shown study when the charts are (re)filled:
 // the matrix and its name lists, the chosen investigator and data type, which series are shown and
@@ -23,6 +24,9 @@ struct TChartContent : TPlotSelection
 // Ends the chart's menu with "Copy values", which puts the tab-separated table Table gives on the
 // clipboard; a chart filled again keeps one such item.
 void OfferCopyValues(THxChart& Chart, std::function<QByteArray()> Table);
+
+// Hovering a point of the chart shows the tooltip Text gives for it; an empty text shows none.
+void ShowTextOnHover(THxChart& Chart, std::function<QString(const THxSeries&, int)> Text);
 
 // Gives a chart the colours of the grid's charts.
 void SetGridLook(THxChart& Chart);

@@ -7,8 +7,6 @@
 #include "chart/series/HxErrorSeries.h"
 #include "matrix/table/SummaryTable.h"
 
-#include <QCursor>
-#include <QToolTip>
 #include <cmath>
 #include <memory>
 
@@ -53,13 +51,8 @@ QString PointText(const TSummaryPoints& Points, const THxSeries& Series, int n)
 
 void ShowPointsOnHover(THxChart& Chart, std::shared_ptr<const TSummaryPoints> Points)
 {
-    Chart.OnSerPoint = [&Chart, Points](THxSeries* Series, int n) {
-        const QString text = PointText(*Points, *Series, n);
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(QCursor::pos(), text, &Chart);
-    };
+    ShowTextOnHover(
+        Chart, [Points](const THxSeries& Series, int n) { return PointText(*Points, Series, n); });
 }
 
 void OfferValues(THxChart& Chart, std::shared_ptr<const TSummaryPoints> Points)
