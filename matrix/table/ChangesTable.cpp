@@ -5,7 +5,7 @@
 #include "matrix/FeatureMatrix.h"
 #include "matrix/OverviewCells.h"
 #include "matrix/TimeOrder.h"
-#include "matrix/table/MeansTable.h"
+#include "matrix/table/TableOutput.h"
 #include "matrix/table/TableText.h"
 
 #include <QIODevice>
@@ -21,14 +21,7 @@ struct TChangeLine
     QStringList Fields;
 };
 
-QStringList Chosen(const std::optional<QString>& Name, const QStringList& All)
-{
-    if (!Name)
-        return All;
-    if (!All.contains(*Name))
-        throw EListError(MatrixMessage::ItemNotFound);
-    return {*Name};
-}
+using TableOutput::Chosen;
 
 int ChosenTime(const QStringList& Times, const std::optional<QString>& Name, int Default)
 {
@@ -113,9 +106,8 @@ void WriteChangesTable(const TFeatureMatrix& Matrix, const TChangesQuery& Query,
         [](const TChangeLine& A, const TChangeLine& B) { return A.Size > B.Size; });
     if (Query.Top >= 0 && std::size_t(Query.Top) < Lines.size())
         Lines.resize(std::size_t(Query.Top));
-    QByteArray Text = TableLine(Query.Format, ChangesColumnNames());
+    QByteArray Text = TableOutput::Line(Query.Format, ChangesColumnNames());
     for (const TChangeLine& Line : Lines)
-        Text += TableLine(Query.Format, Line.Fields);
-    if (Out.write(Text) != Text.size())
-        throw EStreamError(MatrixMessage::StreamWrite);
+        Text += TableOutput::Line(Query.Format, Line.Fields);
+    TableOutput::Write(Out, Text);
 }

@@ -1,58 +1,22 @@
 #include "matrix/table/MeansTable.h"
 
-#include "matrix/Errors.h"
 #include "matrix/FeatureMatrix.h"
 #include "matrix/TimeOrder.h"
+#include "matrix/table/TableOutput.h"
 #include "matrix/table/TableText.h"
 
 #include <QIODevice>
 #include <QSet>
-#include <algorithm>
 
 namespace {
 
-// Quoted when it holds a separator, a quote or a line break; a tab counts too, since spreadsheets
-// often split at tabs when they take in text.
-QByteArray CsvField(const QString& Name)
-{
-    QByteArray Text = Name.toUtf8();
-    if (std::none_of(
-            Text.begin(), Text.end(), [](char C) { return QByteArrayView(",\"\n\r\t").contains(C); }))
-        return Text;
-    return '"' + Text.replace('"', "\"\"") + '"';
-}
-
-QByteArray Field(TTableFormat Format, const QString& Name)
-{
-    return Format == TTableFormat::Tsv ? TableText::Escape(Name).toUtf8() : CsvField(Name);
-}
+using TableOutput::Chosen;
+using TableOutput::Field;
+using TableOutput::Write;
 
 char Separator(TTableFormat Format)
 {
     return Format == TTableFormat::Tsv ? '\t' : ',';
-}
-
-QByteArray JoinFields(TTableFormat Format, const QStringList& Names)
-{
-    QByteArrayList Fields;
-    for (const QString& Name : Names)
-        Fields.append(Field(Format, Name));
-    return Fields.join(Separator(Format));
-}
-
-void Write(QIODevice& Out, const QByteArray& Text)
-{
-    if (Out.write(Text) != Text.size())
-        throw EStreamError(MatrixMessage::StreamWrite);
-}
-
-QStringList Chosen(const std::optional<QString>& Name, const QStringList& All)
-{
-    if (!Name)
-        return All;
-    if (!All.contains(*Name))
-        throw EListError(MatrixMessage::ItemNotFound);
-    return {*Name};
 }
 
 // The names that hold for every investigator: the chosen data types and all analytes.
@@ -117,14 +81,9 @@ const QStringList& MeansColumnNames()
     return Names;
 }
 
-QByteArray TableLine(TTableFormat Format, const QStringList& Fields)
-{
-    return JoinFields(Format, Fields) + '\n';
-}
-
 QByteArray MeansHeader(TTableFormat Format)
 {
-    return JoinFields(Format, MeansColumnNames()) + '\n';
+    return TableOutput::Line(Format, MeansColumnNames());
 }
 
 QByteArray MeansHeader(TTableFormat Format, TValueScale Scale, TErrorBars Bars)
@@ -135,7 +94,7 @@ QByteArray MeansHeader(TTableFormat Format, TValueScale Scale, TErrorBars Bars)
             if (Name == u"y" || Name == u"sigma" || Name == BarsName(Bars) || Name == u"low"
                 || Name == u"high")
                 Name.prepend(QStringLiteral("log10_"));
-    return JoinFields(Format, Names) + '\n';
+    return TableOutput::Line(Format, Names);
 }
 
 QByteArray MeansLines(TTableFormat Format, const TPlotSelection& Selection, const QString& Sub,
@@ -168,7 +127,7 @@ QStringList WriteMeansTable(const TFeatureMatrix& Matrix, const TMeansQuery& Que
     Users = Chosen(Query.User, Users);
     Names.Modes = Chosen(Query.Mode, Names.Modes);
     // The table's numbers are named as they always were on either scale; only the bars rename.
-    Write(Out, JoinFields(Query.Format, ColumnNames(Query.Bars)) + '\n');
+    Write(Out, TableOutput::Line(Query.Format, ColumnNames(Query.Bars)));
     QStringList Unread;
     for (const QString& User : Users)
         WriteUser(Matrix, Query, Names, User, Out, Unread);

@@ -17,8 +17,6 @@ class QIODevice;
 // the sigma column is named "sem" or "ci95". Tab-separated names are escaped as in the point table;
 // comma-separated fields are quoted as RFC 4180 asks. Numbers are written in their shortest exact form.
 const QStringList& MeansColumnNames();
-// One line of such a table: the fields escaped or quoted as the format asks, then a line break.
-QByteArray TableLine(TTableFormat Format, const QStringList& Fields);
 QByteArray MeansHeader(TTableFormat Format);
 // The header that names the numbers as what they are on the scale and what the bars are: with Log
 // the drawn numbers are logarithms, and the columns say so.

@@ -1,9 +1,9 @@
 #include "matrix/table/SummaryTable.h"
 
-#include "matrix/Errors.h"
 #include "matrix/FeatureMatrix.h"
 #include "matrix/TimeOrder.h"
 #include "matrix/table/GroupsTable.h"
+#include "matrix/table/TableOutput.h"
 #include "matrix/table/TableText.h"
 
 #include <QIODevice>
@@ -16,20 +16,8 @@ QByteArray Field(const QString& Name)
     return TableText::Escape(Name).toUtf8();
 }
 
-void Write(QIODevice& Out, const QByteArray& Text)
-{
-    if (Out.write(Text) != Text.size())
-        throw EStreamError(MatrixMessage::StreamWrite);
-}
-
-QStringList Chosen(const std::optional<QString>& Name, const QStringList& All)
-{
-    if (!Name)
-        return All;
-    if (!All.contains(*Name))
-        throw EListError(MatrixMessage::ItemNotFound);
-    return {*Name};
-}
+using TableOutput::Chosen;
+using TableOutput::Write;
 
 void WriteUser(const TFeatureMatrix& Matrix, const TGroupsTable& Table, const TSummaryQuery& Query,
     const QString& User, QIODevice& Out)
