@@ -35,6 +35,23 @@ void Reselect(QComboBox* Box, const QString& Name, int Fallback)
     Box->setCurrentIndex(At >= 0 ? At : Fallback);
 }
 
+// The colour limit: its lowest value reads "Auto". A step up from Auto starts at the limit Auto
+// came to, so that the colours change a little at a time.
+class TLimitBox : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    double Automatic = 1;
+
+    void stepBy(int Steps) override
+    {
+        if (value() == minimum() && Steps > 0)
+            return setValue(std::max(Automatic, singleStep()));
+        QDoubleSpinBox::stepBy(Steps);
+    }
+};
+
 } // namespace
 
 TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
@@ -57,7 +74,7 @@ TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
                                         "table's order; clustered, within each group"));
     Bar->addWidget(GroupBox);
     Bar->addWidget(new QLabel(QStringLiteral("Limit"), this));
-    LimitBox = new QDoubleSpinBox(this);
+    LimitBox = new TLimitBox(this);
     LimitBox->setRange(0, 1000);
     LimitBox->setDecimals(2);
     LimitBox->setSingleStep(0.25);
@@ -145,10 +162,14 @@ void TOverviewPanel::Refresh()
     TimeBox->setEnabled(ShowBox->currentIndex() != int(TOverviewShow::Largest));
     GroupBox->setEnabled(fStudy.Groups() != nullptr);
     View->SetMap(MakeOverviewMap(fStudy, Settings()));
-    LimitBox->setToolTip(
-        QStringLiteral("The colour limit in the cells' units: values beyond it take the end colour. "
-                       "Auto is the 98th percentile of the distances from the centre, now %1")
-            .arg(View->Map().Limit, 0, 'g', 3));
+    QString Tip
+        = QStringLiteral("The colour limit in the cells' units: values beyond it take the end colour. "
+                         "Auto is the 98th percentile of their distances from the centre");
+    if (LimitBox->value() == 0) {
+        static_cast<TLimitBox*>(LimitBox)->Automatic = View->Map().Limit;
+        Tip += QStringLiteral(", now %1").arg(View->Map().Limit, 0, 'g', 3);
+    }
+    LimitBox->setToolTip(Tip);
 }
 
 void TOverviewPanel::SaveChoices(QSettings& Ini) const
