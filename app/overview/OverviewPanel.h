@@ -14,9 +14,9 @@ class TOverviewView;
 class TShownStudy;
 
 // The overview as the window shows it: a bar with what the cells show, the time point, the
-// baseline, the clustering, the order by group and the colour limit, above the scrolled picture. The map is
-// made again from the shown study on every change while the panel is visible; the bar's choices are kept in
-// settings.
+// baseline, the clustering, the order by group and the colour limit, above the scrolled picture.
+// The map is made again from the shown study on every change while the panel is visible; the
+// bar's choices are kept in settings.
 class TOverviewPanel : public QWidget
 {
     Q_OBJECT

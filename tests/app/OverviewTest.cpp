@@ -365,6 +365,12 @@ TEST(OverviewPictureTest, GroupStripAndOrderByGroup)
         EXPECT_EQ(Rects[std::size_t(Group)].Fill, QColor::fromRgba(PaletteColor(Group)));
     }
     EXPECT_TRUE(Svg.Texts.contains("Low") && Svg.Texts.contains("High"));
+    TOverviewView View(nullptr);
+    View.SetMap(Map);
+    EXPECT_EQ(
+        View.TipAt(QPoint(int(Layout.CellRect(0, 5).center().x()), int(Layout.GroupStrip.center().y()))),
+        "Group High");
+    EXPECT_EQ(View.TipAt(Layout.LegendName(0).center().toPoint()), "Group Low");
 
     Settings.Cluster = true;
     Map = MakeOverviewMap(Study, Settings);
