@@ -157,3 +157,31 @@ TEST_F(OverviewWindowTest, LimitInTheBarRecoloursTheCellsAndIsRemembered)
     Panel.Refresh();
     EXPECT_EQ(View().Map().Limit, 0.1);
 }
+
+// A groups table opened in the window puts the strip over the overview's columns and turns on
+// "By group", which keeps the groups apart when the subjects are clustered.
+TEST_F(OverviewWindowTest, GroupsOpenedInTheWindowOrderTheColumns)
+{
+    TOverviewPanel& Panel = *Window.Overview;
+    EXPECT_FALSE(Panel.GroupBox->isEnabled());
+    QFile Table(Path("groups.tsv"));
+    ASSERT_TRUE(Table.open(QIODevice::WriteOnly));
+    Table.write("subject\tgroup\n");
+    for (int S = 1; S <= 20; ++S)
+        Table.write(QStringLiteral("S%1\t%2\n").arg(S).arg(S % 2 ? "Odd" : "Even").toUtf8());
+    Table.close();
+    Dialogs.OpenFileAnswers.push_back(Table.fileName());
+    Window.OpenGroupsClick();
+    EXPECT_TRUE(Panel.GroupBox->isEnabled());
+    ASSERT_EQ(View().Map().Groups, QStringList({"Odd", "Even"}));
+    EXPECT_EQ(View().Map().ColName(0), "S1");
+    EXPECT_EQ(View().Map().ColName(10), "S2");
+    EXPECT_FALSE(View().Layout().GroupStrip.isEmpty());
+
+    Panel.ClusterBox->setChecked(true);
+    for (int Col = 0; Col < 20; ++Col)
+        EXPECT_EQ(View().Map().GroupAt(Col), Col < 10 ? 0 : 1) << Col;
+    Panel.GroupBox->setChecked(false);
+    EXPECT_FALSE(View().Map().Settings.ByGroup);
+    EXPECT_EQ(View().Map().ColTree->Merges.size(), 19u);
+}
