@@ -3,6 +3,7 @@
 #include "matrix/TimeOrder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -39,6 +40,16 @@ int ParseSize(const QString& text)
                               .arg(TCommandLine::MinSize)
                               .arg(TCommandLine::MaxSize));
     return static_cast<int>(n);
+}
+
+// The overview's colour limit: a positive finite number in the cells' units.
+double ParseLimit(const QString& text)
+{
+    bool ok = false;
+    const double limit = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(limit) || limit <= 0)
+        throw TUsageError(QStringLiteral("--limit needs a positive number, not \"%1\"").arg(text));
+    return limit;
 }
 
 void OverviewOnly(TParseState& s, const QString& Name)
@@ -136,6 +147,11 @@ const std::vector<TOption>& Options()
             [](TParseState& s, const QString&) {
                 s.Line.Cluster = true;
                 OverviewOnly(s, "--cluster");
+            }},
+        {"--limit", true, false,
+            [](TParseState& s, const QString& v) {
+                s.Line.Limit = ParseLimit(v);
+                OverviewOnly(s, "--limit");
             }},
         {"--bars", true, false,
             [](TParseState& s, const QString& v) {
@@ -254,7 +270,7 @@ QString UsageText()
         "              [--time-order \"A,B,...\"] [--groups FILE] FILE\n"
         "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
         "  quiloviewer --overview OUT.png|svg|pdf [--show change|largest|value|zscore] [--time T]\n"
-        "              [--baseline T] [--cluster] [selection options as --export] FILE\n"
+        "              [--baseline T] [--cluster] [--limit X] [selection options as --export] FILE\n"
         "  quiloviewer --summary DIR|OUT.pdf [--groups FILE] [selection options] FILE\n"
         "  quiloviewer --check-update\n"
         "  quiloviewer --help | --version\n"
@@ -289,7 +305,11 @@ QString UsageText()
         "  --time T             the time point the cells show (default: the last)\n"
         "  --baseline T         the time point changes are taken from (default: the first)\n"
         "  --cluster            order rows and columns by average-linkage clustering on 1 - Pearson r\n"
-        "                       and draw the dendrograms\n"
+        "                       and draw the dendrograms; with --groups the columns stay by group and\n"
+        "                       are clustered within each group\n"
+        "  --limit X            the overview's colour limit, a positive number in the cells' units:\n"
+        "                       values beyond it take the end colour (default: the 98th percentile of\n"
+        "                       their distances from the centre)\n"
         "  --bars KIND          what the error bars show: sd, the spread of the readings (default),\n"
         "                       sem, the standard error of the mean, or ci95, its 95 % confidence\n"
         "                       interval (Student's t; no bar where a point has one reading)\n"

@@ -47,6 +47,7 @@ struct TCommandLine
     std::optional<QString> Time; // the time point the cells show; the last one when not given
     std::optional<QString> Baseline; // the baseline of a change; the first time point when not given
     bool Cluster = false; // rows and columns in cluster order with their dendrograms
+    std::optional<double> Limit; // the colour limit; the 98th percentile when not given
     std::optional<TErrorBars> Bars; // what the error bars show; unset: as remembered (SD on export)
     QStringList TimeOrder; // time points to show first, in this order
     QString SummaryTarget; // the folder of the summary charts, or the summary report's PDF file

@@ -100,6 +100,7 @@ bool WriteOverview(const TShownStudy& Study, const TCommandLine& Line)
     const QStringList Shows {"change", "largest", "value", "zscore"};
     Settings.Choice.Show = static_cast<TOverviewShow>(std::max<qsizetype>(0, Shows.indexOf(Line.Show)));
     Settings.Cluster = Line.Cluster;
+    Settings.Limit = Line.Limit;
     if (!FindTime(Study, Line.Time, Settings.Choice.Time)
         || !FindTime(Study, Line.Baseline, Settings.Choice.Baseline))
         return false;

@@ -23,17 +23,59 @@ std::vector<int> Identity(int Count)
     return Order;
 }
 
-void Cluster(TOverviewMap& Map)
+// The cell columns in the sets they are ordered within: one set in the grid's order, or with
+// groups chosen a set per group, in the groups' order.
+std::vector<std::vector<int>> ColumnSets(const TOverviewMap& Map)
 {
+    if (Map.Groups.isEmpty() || !Map.Settings.ByGroup)
+        return {Identity(Map.Cells.Cols)};
+    // A subject the groups do not know (which the study's own subjects never are) goes last.
+    std::vector<std::vector<int>> Sets(static_cast<std::size_t>(Map.Groups.size()) + 1);
+    for (int Col = 0; Col < Map.Cells.Cols; ++Col) {
+        const int Group = Map.ColGroups[std::size_t(Col)];
+        Sets[Group >= 0 ? std::size_t(Group) : Sets.size() - 1].push_back(Col);
+    }
+    return Sets;
+}
+
+// Clusters each set of cell columns on its own and puts the sets' trees side by side in one
+// forest, so that the columns stay in their sets and no join spans two of them.
+TClusterTree ClusterWithin(const TOverviewCells& Cells, const std::vector<std::vector<int>>& Sets)
+{
+    TClusterTree Forest;
+    Forest.Leaves = Cells.Cols;
+    for (const std::vector<int>& Set : Sets) {
+        std::vector<std::vector<double>> Profiles;
+        for (const int Col : Set)
+            Profiles.push_back(Cells.ColValues(Col));
+        const TClusterTree Tree = AverageLinkage(Profiles);
+        const int FirstJoin = Forest.Leaves + static_cast<int>(Forest.Merges.size());
+        const auto Node = [&](int Local) {
+            return Local < Tree.Leaves ? Set[std::size_t(Local)] : FirstJoin + Local - Tree.Leaves;
+        };
+        for (const TClusterMerge& Merge : Tree.Merges)
+            Forest.Merges.push_back({Node(Merge.Left), Node(Merge.Right), Merge.Height});
+        for (const int Leaf : Tree.Order)
+            Forest.Order.push_back(Set[std::size_t(Leaf)]);
+    }
+    return Forest;
+}
+
+void Order(TOverviewMap& Map)
+{
+    const std::vector<std::vector<int>> Sets = ColumnSets(Map);
+    if (!Map.Settings.Cluster) {
+        Map.RowOrder = Identity(Map.Cells.Rows);
+        for (const std::vector<int>& Set : Sets)
+            Map.ColOrder.insert(Map.ColOrder.end(), Set.begin(), Set.end());
+        return;
+    }
     std::vector<std::vector<double>> Profiles;
     for (int Row = 0; Row < Map.Cells.Rows; ++Row)
         Profiles.push_back(Map.Cells.RowValues(Row));
     Map.RowTree = AverageLinkage(Profiles);
     Map.RowOrder = Map.RowTree->Order;
-    Profiles.clear();
-    for (int Col = 0; Col < Map.Cells.Cols; ++Col)
-        Profiles.push_back(Map.Cells.ColValues(Col));
-    Map.ColTree = AverageLinkage(Profiles);
+    Map.ColTree = ClusterWithin(Map.Cells, Sets);
     Map.ColOrder = Map.ColTree->Order;
 }
 
@@ -62,6 +104,11 @@ QString TOverviewMap::RowName(int DrawnRow) const
 QString TOverviewMap::ColName(int DrawnCol) const
 {
     return Content->Subs.value(SubAt(DrawnCol));
+}
+
+int TOverviewMap::GroupAt(int DrawnCol) const
+{
+    return ColGroups.empty() ? -1 : ColGroups[std::size_t(ColOrder[std::size_t(DrawnCol)])];
 }
 
 QString TOverviewMap::Title() const
@@ -96,6 +143,8 @@ QString TOverviewMap::Tooltip(int DrawnRow, int DrawnCol) const
     const TOverviewCell& Cell = CellAt(DrawnRow, DrawnCol);
     const QStringList& Times = Content->Times;
     QStringList Lines {QStringLiteral("%1 · %2").arg(RowName(DrawnRow), ColName(DrawnCol))};
+    if (const int Group = GroupAt(DrawnCol); Group >= 0)
+        Lines.front() += QStringLiteral(" · group %1").arg(Groups.value(Group));
     if (!Cell.Computed()) {
         Lines << CellProblemText(Cell, Times);
     } else if (Settings.Choice.UsesBaseline()) {
@@ -140,14 +189,15 @@ TOverviewMap MakeOverviewMap(const TShownStudy& Study, const TOverviewSettings& 
         Analytes << Content.Analytes.value(Row);
     for (const int Col : Map.Cols)
         Subs << Content.Subs.value(Col);
-    Map.Cells = OverviewCells(*Content.Mat, Content, Analytes, Subs, Settings.Choice);
-    if (Settings.Cluster) {
-        Cluster(Map);
-    } else {
-        Map.RowOrder = Identity(Map.Cells.Rows);
-        Map.ColOrder = Identity(Map.Cells.Cols);
+    if (const TSubjectGroups* Groups = Study.Groups()) {
+        Map.Groups = Groups->Groups();
+        for (const QString& Sub : Subs)
+            Map.ColGroups.push_back(Groups->GroupOf(Sub));
     }
+    Map.Cells = OverviewCells(*Content.Mat, Content, Analytes, Subs, Settings.Choice);
+    Order(Map);
     Map.Centre = Settings.Choice.Show == TOverviewShow::Value ? MedianValue(Map.Cells) : 0;
-    Map.Limit = Settings.Limit && *Settings.Limit > 0 ? *Settings.Limit : ColourLimit(Map.Cells, Map.Centre);
+    const bool ByHand = Settings.Limit && *Settings.Limit > 0 && std::isfinite(*Settings.Limit);
+    Map.Limit = ByHand ? *Settings.Limit : ColourLimit(Map.Cells, Map.Centre);
     return Map;
 }

@@ -12,11 +12,13 @@ class TShownStudy;
 struct TChartContent;
 
 // What the overview is asked to show: the cells' choice, whether rows and columns are clustered
-// (else they keep the grid's order) and a colour limit (else the 98th percentile).
+// (else they keep the grid's order), whether the columns of a study in groups stay together by
+// group (clustered within each group) and a colour limit (else the 98th percentile).
 struct TOverviewSettings
 {
     TOverviewChoice Choice;
     bool Cluster = false;
+    bool ByGroup = true;
     std::optional<double> Limit;
 };
 
@@ -32,7 +34,10 @@ struct TOverviewMap
     std::vector<int> RowOrder; // the cell rows as drawn from the top
     std::vector<int> ColOrder; // the cell columns as drawn from the left
     std::optional<TClusterTree> RowTree;
+    // With groups clustered by group, the trees of the groups side by side, each with its own root.
     std::optional<TClusterTree> ColTree;
+    QStringList Groups; // the study's groups in the table's order; empty without a groups table
+    std::vector<int> ColGroups; // the position in Groups of each cell column's subject
     TOverviewSettings Settings;
     int Time = -1; // the time point and baseline the choice came to, as positions in Times
     int Baseline = -1;
@@ -47,6 +52,8 @@ struct TOverviewMap
     int SubAt(int DrawnCol) const;
     QString RowName(int DrawnRow) const;
     QString ColName(int DrawnCol) const;
+    // The position in Groups of a drawn column's group; -1 without groups.
+    int GroupAt(int DrawnCol) const;
 
     // "Change from baseline: log2(Mean at Day 7 / Mean at Baseline)" and the like.
     QString Title() const;

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +35,23 @@ void Reselect(QComboBox* Box, const QString& Name, int Fallback)
     Box->setCurrentIndex(At >= 0 ? At : Fallback);
 }
 
+// The colour limit: its lowest value reads "Auto". A step up from Auto starts at the limit Auto
+// came to, so that the colours change a little at a time.
+class TLimitBox : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    double Automatic = 1;
+
+    void stepBy(int Steps) override
+    {
+        if (value() == minimum() && Steps > 0)
+            return setValue(std::max(Automatic, singleStep()));
+        QDoubleSpinBox::stepBy(Steps);
+    }
+};
+
 } // namespace
 
 TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
@@ -50,6 +68,20 @@ TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
     BaselineBox = AddBox(Bar, QStringLiteral("Baseline"), this);
     ClusterBox = new QCheckBox(QStringLiteral("Clustered"), this);
     Bar->addWidget(ClusterBox);
+    GroupBox = new QCheckBox(QStringLiteral("By group"), this);
+    GroupBox->setChecked(true);
+    GroupBox->setToolTip(QStringLiteral("Keep the subjects of each group together, the groups in the "
+                                        "table's order; clustered, within each group"));
+    Bar->addWidget(GroupBox);
+    Bar->addWidget(new QLabel(QStringLiteral("Limit"), this));
+    LimitBox = new TLimitBox(this);
+    LimitBox->setRange(0, 1000);
+    LimitBox->setDecimals(2);
+    LimitBox->setSingleStep(0.25);
+    LimitBox->setSpecialValueText(QStringLiteral("Auto"));
+    // A limit typed in is taken when it is complete, not at every key.
+    LimitBox->setKeyboardTracking(false);
+    Bar->addWidget(LimitBox);
     SaveBtn = new QPushButton(QStringLiteral("Save overview as..."), this);
     Bar->addWidget(SaveBtn);
     Bar->addStretch();
@@ -67,6 +99,8 @@ TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
     connect(TimeBox, &QComboBox::currentIndexChanged, this, Changed);
     connect(BaselineBox, &QComboBox::currentIndexChanged, this, Changed);
     connect(ClusterBox, &QCheckBox::toggled, this, Changed);
+    connect(GroupBox, &QCheckBox::toggled, this, Changed);
+    connect(LimitBox, &QDoubleSpinBox::valueChanged, this, Changed);
     connect(SaveBtn, &QPushButton::clicked, this, [this] {
         TApplication::RunShowingErrors([this] {
             SaveClick();
@@ -92,6 +126,9 @@ TOverviewSettings TOverviewPanel::Settings() const
     S.Choice.Time = TimeBox->currentIndex();
     S.Choice.Baseline = BaselineBox->currentIndex();
     S.Cluster = ClusterBox->isChecked();
+    S.ByGroup = GroupBox->isChecked();
+    if (LimitBox->value() > 0)
+        S.Limit = LimitBox->value();
     return S;
 }
 
@@ -123,7 +160,16 @@ void TOverviewPanel::Refresh()
     const bool UsesBaseline = Settings().Choice.UsesBaseline();
     BaselineBox->setEnabled(UsesBaseline);
     TimeBox->setEnabled(ShowBox->currentIndex() != int(TOverviewShow::Largest));
+    GroupBox->setEnabled(fStudy.Groups() != nullptr);
     View->SetMap(MakeOverviewMap(fStudy, Settings()));
+    QString Tip
+        = QStringLiteral("The colour limit in the cells' units: values beyond it take the end colour. "
+                         "Auto is the 98th percentile of their distances from the centre");
+    if (LimitBox->value() == 0) {
+        static_cast<TLimitBox*>(LimitBox)->Automatic = View->Map().Limit;
+        Tip += QStringLiteral(", now %1").arg(View->Map().Limit, 0, 'g', 3);
+    }
+    LimitBox->setToolTip(Tip);
 }
 
 void TOverviewPanel::SaveChoices(QSettings& Ini) const
@@ -132,6 +178,8 @@ void TOverviewPanel::SaveChoices(QSettings& Ini) const
     Ini.setValue(QStringLiteral("Overview/Time"), TimeBox->currentText());
     Ini.setValue(QStringLiteral("Overview/Baseline"), BaselineBox->currentText());
     Ini.setValue(QStringLiteral("Overview/Clustered"), ClusterBox->isChecked());
+    Ini.setValue(QStringLiteral("Overview/ByGroup"), GroupBox->isChecked());
+    Ini.setValue(QStringLiteral("Overview/Limit"), LimitBox->value());
 }
 
 void TOverviewPanel::RestoreChoices(const QSettings& Ini)
@@ -139,6 +187,8 @@ void TOverviewPanel::RestoreChoices(const QSettings& Ini)
     fFilling = true;
     ShowBox->setCurrentIndex(std::clamp(Ini.value(QStringLiteral("Overview/Show"), 0).toInt(), 0, 3));
     ClusterBox->setChecked(Ini.value(QStringLiteral("Overview/Clustered"), false).toBool());
+    GroupBox->setChecked(Ini.value(QStringLiteral("Overview/ByGroup"), true).toBool());
+    LimitBox->setValue(Ini.value(QStringLiteral("Overview/Limit"), 0.0).toDouble());
     // The time boxes are filled from the study; the remembered names are put in as the current
     // text so that FillTimes chooses them when the study has them.
     TimeBox->addItem(Ini.value(QStringLiteral("Overview/Time")).toString());

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QPushButton;
 class QScrollArea;
 class QSettings;
@@ -13,8 +14,9 @@ class TOverviewView;
 class TShownStudy;
 
 // The overview as the window shows it: a bar with what the cells show, the time point, the
-// baseline and the clustering, above the scrolled picture. The map is made again from the shown
-// study on every change while the panel is visible; the bar's choices are kept in settings.
+// baseline, the clustering, the order by group and the colour limit, above the scrolled picture.
+// The map is made again from the shown study on every change while the panel is visible; the
+// bar's choices are kept in settings.
 class TOverviewPanel : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     QComboBox* TimeBox = nullptr;
     QComboBox* BaselineBox = nullptr;
     QCheckBox* ClusterBox = nullptr;
+    QCheckBox* GroupBox = nullptr; // enabled while the study has groups
+    QDoubleSpinBox* LimitBox = nullptr; // its lowest value reads "Auto", the 98th percentile
     QPushButton* SaveBtn = nullptr;
     QScrollArea* ScrollBox = nullptr;
     TOverviewView* View = nullptr;

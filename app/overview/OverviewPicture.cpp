@@ -3,6 +3,7 @@
 #include "app/overview/DivergingScale.h"
 #include "app/overview/OverviewMap.h"
 #include "app/study/ChartContent.h"
+#include "app/study/Palette.h"
 #include "platform/AtomicFile.h"
 #include "platform/PngEncoder.h"
 #include "platform/VectorDocument.h"
@@ -22,6 +23,11 @@ constexpr double MaxNameWidth = 160;
 constexpr double BarWidth = 16;
 constexpr double BarGap = 18;
 constexpr double BarLabels = 56;
+constexpr double StripHeight = 10;
+constexpr double StripGap = 3;
+constexpr double LegendGap = 26;
+constexpr double LegendLine = 16;
+constexpr double Swatch = 10;
 const QColor MissingFill(0xD9, 0xD9, 0xD9);
 const QColor MissingHatch(0x9A, 0x9A, 0x9A);
 const QColor Ink(0x20, 0x20, 0x20);
@@ -152,6 +158,40 @@ void PaintTree(QPainter& Painter, const TClusterTree& Tree, const QRectF& Area, 
     }
 }
 
+// The groups take the colours the group summary gives them.
+QColor GroupFill(int Group)
+{
+    return QColor::fromRgba(PaletteColor(Group));
+}
+
+// One rectangle for each run of neighbouring columns of one group, then the legend's swatches and
+// names.
+void PaintGroups(QPainter& Painter, const TOverviewMap& Map, const TOverviewLayout& Layout)
+{
+    if (Map.Groups.isEmpty())
+        return;
+    for (int Col = 0; Col < Map.DrawnCols();) {
+        const int Group = Map.GroupAt(Col);
+        int End = Col + 1;
+        while (End < Map.DrawnCols() && Map.GroupAt(End) == Group)
+            ++End;
+        if (Group >= 0)
+            Painter.fillRect(QRectF(Layout.Cells.left() + Col * Layout.Cell, Layout.GroupStrip.top(),
+                                 (End - Col) * Layout.Cell, Layout.GroupStrip.height()),
+                GroupFill(Group));
+        Col = End;
+    }
+    Painter.setFont(Layout.TextFont);
+    Painter.setPen(Ink);
+    const QFontMetricsF Metrics(Layout.TextFont);
+    for (int Group = 0; Group < Map.Groups.size(); ++Group) {
+        Painter.fillRect(Layout.LegendSwatch(Group), GroupFill(Group));
+        const QRectF Name = Layout.LegendName(Group);
+        Painter.drawText(Name, Qt::AlignLeft | Qt::AlignVCenter,
+            Metrics.elidedText(Map.Groups.value(Group), Qt::ElideRight, Name.width()));
+    }
+}
+
 void PaintBar(QPainter& Painter, const TOverviewMap& Map, const TOverviewLayout& Layout)
 {
     TDivergingScale Scale;
@@ -196,6 +236,18 @@ QRectF TOverviewLayout::CellRect(int DrawnRow, int DrawnCol) const
     return {Cells.left() + DrawnCol * Cell, Cells.top() + DrawnRow * Cell, Cell, Cell};
 }
 
+QRectF TOverviewLayout::LegendSwatch(int Group) const
+{
+    const double Top = GroupLegend.top() + Group * LegendLine;
+    return {GroupLegend.left(), Top + (LegendLine - Swatch) / 2, Swatch, Swatch};
+}
+
+QRectF TOverviewLayout::LegendName(int Group) const
+{
+    return {GroupLegend.left() + Swatch + 6, GroupLegend.top() + Group * LegendLine,
+        GroupLegend.width() - Swatch - 6, LegendLine};
+}
+
 TOverviewLayout LayOutOverview(const TOverviewMap& Map, double Cell)
 {
     TOverviewLayout L;
@@ -220,18 +272,27 @@ TOverviewLayout LayOutOverview(const TOverviewMap& Map, double Cell)
         Margin, Margin, std::ceil(Title.horizontalAdvance(Map.Title())) + 2, std::ceil(Title.height()) + 4};
     L.Subtitle = {Margin, L.Title.bottom(), std::ceil(Text.horizontalAdvance(Map.Subtitle())) + 2,
         std::ceil(Text.height()) + 4};
+    const bool Groups = !Map.Groups.isEmpty();
+    const double Strip = Groups ? StripHeight + StripGap : 0;
     const double Left = Margin + (Trees ? TreeSize : 0) + RowNames;
-    const double Top = L.Subtitle.bottom() + 8 + (Trees ? TreeSize : 0) + ColNames;
+    const double Top = L.Subtitle.bottom() + 8 + (Trees ? TreeSize : 0) + ColNames + Strip;
     L.Cells = {Left, Top, Width, Height};
     L.RowNames = {Left - RowNames, Top, RowNames, Height};
-    L.ColNames = {Left, Top - ColNames, Width, ColNames};
+    L.ColNames = {Left, Top - Strip - ColNames, Width, ColNames};
+    if (Groups)
+        L.GroupStrip = {Left, Top - StripGap - StripHeight, Width, StripHeight};
     if (Trees) {
         L.RowTree = {Margin, Top, TreeSize - TreeGap, Height};
         L.ColTree = {Left, L.ColNames.top() - TreeSize, Width, TreeSize - TreeGap};
     }
     L.Bar = {L.Cells.right() + BarGap, Top, BarWidth, std::clamp(Height, 120.0, 300.0)};
-    L.Size = {std::ceil(std::max({L.Bar.right() + BarLabels, L.Title.right(), L.Subtitle.right()}) + Margin),
-        std::ceil(std::max(L.Cells.bottom(), L.Bar.bottom() + 8) + Margin)};
+    if (Groups)
+        L.GroupLegend = {L.Bar.left(), L.Bar.bottom() + LegendGap,
+            Swatch + 6 + NameWidth(L.TextFont, Map.Groups), LegendLine * double(Map.Groups.size())};
+    L.Size = {std::ceil(std::max({L.Bar.right() + BarLabels, L.Title.right(), L.Subtitle.right(),
+                            L.GroupLegend.right()})
+                  + Margin),
+        std::ceil(std::max({L.Cells.bottom(), L.Bar.bottom() + 8, L.GroupLegend.bottom()}) + Margin)};
     return L;
 }
 
@@ -248,6 +309,7 @@ void PaintOverview(
     if (Map.ColTree)
         PaintTree(Painter, *Map.ColTree, Layout.ColTree, Layout.Cell, false);
     PaintNames(Painter, Map, Layout);
+    PaintGroups(Painter, Map, Layout);
     PaintCells(Painter, Map, Layout, Visible);
     PaintBar(Painter, Map, Layout);
 }

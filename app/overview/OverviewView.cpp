@@ -35,6 +35,25 @@ std::optional<QPoint> TOverviewView::CellAt(QPoint At) const
     return QPoint(Col, Row);
 }
 
+QString TOverviewView::TipAt(QPoint At) const
+{
+    if (const auto Cell = CellAt(At))
+        return fMap.Tooltip(Cell->y(), Cell->x());
+    const int Row = fLayout.RowAt(At.y());
+    const int Col = fLayout.ColAt(At.x());
+    if (Row >= 0 && Row < fMap.DrawnRows() && fLayout.RowNames.contains(At))
+        return fMap.RowName(Row);
+    const bool InCol = Col >= 0 && Col < fMap.DrawnCols();
+    if (InCol && fLayout.ColNames.contains(At))
+        return fMap.ColName(Col);
+    if (InCol && fLayout.GroupStrip.contains(At) && fMap.GroupAt(Col) >= 0)
+        return QStringLiteral("Group %1").arg(fMap.Groups.value(fMap.GroupAt(Col)));
+    for (int Group = 0; Group < fMap.Groups.size(); ++Group)
+        if (fLayout.LegendSwatch(Group).united(fLayout.LegendName(Group)).contains(At))
+            return QStringLiteral("Group %1").arg(fMap.Groups.value(Group));
+    return {};
+}
+
 void TOverviewView::paintEvent(QPaintEvent* Event)
 {
     QPainter Painter(this);
@@ -55,8 +74,8 @@ bool TOverviewView::event(QEvent* Event)
 {
     if (Event->type() == QEvent::ToolTip) {
         const auto* Help = static_cast<QHelpEvent*>(Event);
-        if (const auto Cell = CellAt(Help->pos()))
-            QToolTip::showText(Help->globalPos(), fMap.Tooltip(Cell->y(), Cell->x()), this);
+        if (const QString Tip = TipAt(Help->pos()); !Tip.isEmpty())
+            QToolTip::showText(Help->globalPos(), Tip, this);
         else
             QToolTip::hideText();
         return true;

@@ -10,7 +10,8 @@
 #include <optional>
 
 // The overview picture as a widget, sized to the picture so that a scroll area around it scrolls
-// it. It paints only the cells in the area being repainted. Hovering a cell shows its tooltip; a
+// it. It paints only the cells in the area being repainted. Hovering a cell shows its tooltip, a
+// name its full text and the group strip or legend the group's name; a
 // click and a double click on a cell and a drag over cells are passed on as signals with the
 // grid positions (in Analytes and Subs) or the names they cover.
 class TOverviewView : public QWidget
@@ -25,6 +26,8 @@ public:
     const TOverviewLayout& Layout() const { return fLayout; }
     // The drawn cell under a point of the widget, or nothing.
     std::optional<QPoint> CellAt(QPoint At) const;
+    // The tooltip at a point of the widget; empty where there is none.
+    QString TipAt(QPoint At) const;
 
 signals:
     void CellClicked(int Row, int Col);

@@ -119,6 +119,42 @@ TEST(CommandLine, Overview)
     EXPECT_FALSE(chosen.Selection.KeepsAll());
 }
 
+// --limit takes a positive finite number for --overview alone; anything else is a usage error
+// that says what was wrong.
+TEST(CommandLine, OverviewLimit)
+{
+    EXPECT_FALSE(ParseCommandLine({"--overview", "o.svg", "f.fmat"}).Limit);
+    EXPECT_EQ(ParseCommandLine({"--overview", "o.svg", "--limit", "1.5", "f.fmat"}).Limit, 1.5);
+    EXPECT_EQ(ParseCommandLine({"--overview", "o.svg", "--limit=2e-1", "f.fmat"}).Limit, 0.2);
+    const struct
+    {
+        QStringList Args;
+        const char* Message;
+    } rows[] = {
+        {{"--overview", "o.svg", "--limit", "0", "f.fmat"}, "--limit needs a positive number, not \"0\""},
+        {{"--overview", "o.svg", "--limit=-1", "f.fmat"}, "--limit needs a positive number, not \"-1\""},
+        {{"--overview", "o.svg", "--limit", "wide", "f.fmat"},
+            "--limit needs a positive number, not \"wide\""},
+        {{"--overview", "o.svg", "--limit", "2x", "f.fmat"}, "--limit needs a positive number, not \"2x\""},
+        {{"--overview", "o.svg", "--limit", "inf", "f.fmat"}, "--limit needs a positive number, not \"inf\""},
+        {{"--overview", "o.svg", "--limit", "nan", "f.fmat"}, "--limit needs a positive number, not \"nan\""},
+        {{"--overview", "o.svg", "--limit=", "f.fmat"}, "--limit needs a positive number, not \"\""},
+        {{"--overview", "o.svg", "f.fmat", "--limit"}, "option --limit needs a value"},
+        {{"--limit", "2", "f.fmat"}, "option --limit needs --overview"},
+        {{"--export", "d", "--limit", "2", "f.fmat"}, "option --limit needs --overview"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Args.join(' ').toStdString());
+        try {
+            ParseCommandLine(row.Args);
+            ADD_FAILURE() << "accepted";
+        } catch (const TUsageError& e) {
+            EXPECT_STREQ(e.what(), row.Message);
+        }
+    }
+    EXPECT_TRUE(UsageText().contains("--limit X"));
+}
+
 // --bars for the window, the export and the report; --time-order for the export and the report.
 TEST(CommandLine, BarsAndTimeOrder)
 {

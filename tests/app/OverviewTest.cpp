@@ -1,12 +1,20 @@
 #include "AppTestSupport.h"
+#include "app/output/CommandLine.h"
+#include "app/output/HeadlessExport.h"
 #include "app/overview/DivergingScale.h"
 #include "app/overview/OverviewMap.h"
 #include "app/overview/OverviewPicture.h"
+#include "app/overview/OverviewView.h"
+#include "app/study/Palette.h"
 #include "app/study/ShownStudy.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -81,6 +89,37 @@ TSvgContent ReadSvg(const QString& Path)
     }
     EXPECT_FALSE(Xml.hasError()) << Xml.errorString().toStdString();
     return Content;
+}
+
+// The planted subjects in two groups, named in an order that is not the subjects': "Low" first.
+TGroupsTable PlantedGroups()
+{
+    TGroupsTable Table;
+    for (int S = 1; S <= 8; S += 2)
+        Table.Rows.insert(Table.Rows.end(),
+            {{QStringLiteral("S%1").arg(S + 1), "Low"}, {QStringLiteral("S%1").arg(S), "High"}});
+    return Table;
+}
+
+QStringList ColNames(const TOverviewMap& Map)
+{
+    QStringList Names;
+    for (int Col = 0; Col < Map.DrawnCols(); ++Col)
+        Names << Map.ColName(Col);
+    return Names;
+}
+
+// The rectangles of the group strip in an SVG file, left to right.
+std::vector<TSvgContent::TRect> StripRects(const TSvgContent& Svg, const TOverviewLayout& Layout)
+{
+    std::vector<TSvgContent::TRect> Strip;
+    for (const auto& Rect : Svg.Rects)
+        if (std::abs(Rect.Box.top() - Layout.GroupStrip.top()) < 0.01
+            && std::abs(Rect.Box.height() - Layout.GroupStrip.height()) < 0.01)
+            Strip.push_back(Rect);
+    std::sort(
+        Strip.begin(), Strip.end(), [](const auto& A, const auto& B) { return A.Box.left() < B.Box.left(); });
+    return Strip;
 }
 
 } // namespace
@@ -227,4 +266,163 @@ TEST(OverviewPictureTest, PngShowsTheColoursAtTheCells)
         Hatch += C.red() < 0xD0;
     }
     EXPECT_GT(Hatch, 0);
+}
+
+// A limit set by hand: a cell beyond it takes the end colour, one within keeps its own, and the
+// colour bar's ticks end at the limit.
+TEST(OverviewPictureTest, LimitByHandSetsTheEndColourAndTheTicks)
+{
+    TShownStudy Study;
+    ShowPlanted(Study);
+    EXPECT_GT(MakeOverviewMap(Study, {}).Limit, 2);
+    TOverviewSettings Settings;
+    Settings.Limit = 1;
+    const TOverviewMap Map = MakeOverviewMap(Study, Settings);
+    ASSERT_EQ(Map.Limit, 1);
+    const TOverviewLayout Layout = LayOutOverview(Map);
+    QTemporaryDir Dir;
+    SaveOverview(Map, Dir.filePath("overview.png"));
+    const QImage Image(Dir.filePath("overview.png"));
+    TDivergingScale Scale;
+    Scale.SetRange(0, 1);
+    ASSERT_NEAR(Map.CellAt(0, 0).Value, 3, 1e-6); // A1 S1, eight times
+    EXPECT_EQ(Image.pixel(Layout.CellRect(0, 0).center().toPoint()), 0xFFC62828); // the full red
+    EXPECT_EQ(Scale.Color(1), 0xFFC62828u);
+    const double Small = Map.CellAt(0, 4).Value; // A1 S5, up by five per cent
+    ASSERT_LT(Small, 0.1);
+    EXPECT_EQ(Image.pixel(Layout.CellRect(0, 4).center().toPoint()), Scale.Color(Small) | 0xFF000000);
+    EXPECT_NE(Scale.Color(Small), Scale.Color(1));
+
+    SaveOverview(Map, Dir.filePath("overview.svg"));
+    const QStringList Texts = ReadSvg(Dir.filePath("overview.svg")).Texts;
+    for (const QString Label : {"×½", "×1", "×2"})
+        EXPECT_TRUE(Texts.contains(Label)) << Label.toStdString();
+    for (const QString Label : {"×¼", "×4"})
+        EXPECT_FALSE(Texts.contains(Label)) << Label.toStdString();
+}
+
+// Names longer than their room are drawn cut; hovering one gives it in full, as a cell gives its
+// tooltip.
+TEST(OverviewViewTest, CutNamesShowInFullInTheirTooltips)
+{
+    const QString Analyte = "Interleukin-6 receptor subunit alpha, soluble form, in serum";
+    const QString Sub = "Participant 0042 of the second enrolment wave, Site Lyon";
+    TShownStudy Study;
+    Study.Show(MakeMatrix({{"Ann", Sub, "pg/mL", Analyte, "1", "Day 0", 10},
+                   {"Ann", Sub, "pg/mL", Analyte, "1", "Day 7", 20},
+                   {"Ann", "S2", "pg/mL", "IL8", "1", "Day 0", 10}}),
+        std::nullopt);
+    TOverviewView View(nullptr);
+    View.SetMap(MakeOverviewMap(Study, {}));
+    const TOverviewLayout& Layout = View.Layout();
+    const QFontMetricsF Metrics(Layout.NameFont);
+    ASSERT_EQ(View.Map().RowName(0), Analyte);
+    ASSERT_GT(Metrics.horizontalAdvance(Analyte), Layout.RowNames.width());
+    ASSERT_GT(Metrics.horizontalAdvance(Sub), Layout.ColNames.height());
+    const QRectF Cell = Layout.CellRect(0, 0);
+    const QPoint OnRow(int(Layout.RowNames.center().x()), int(Cell.center().y()));
+    const QPoint OnCol(int(Cell.center().x()), int(Layout.ColNames.center().y()));
+    EXPECT_EQ(View.TipAt(OnRow), Analyte);
+    EXPECT_EQ(View.TipAt(OnCol), View.Map().ColName(0));
+    EXPECT_TRUE(View.Map().ColName(0) == Sub || View.Map().ColName(1) == Sub);
+    EXPECT_TRUE(View.TipAt(Cell.center().toPoint()).startsWith(Analyte + " · "));
+    EXPECT_EQ(View.TipAt(QPoint(1, 1)), "");
+
+    View.show();
+    QHelpEvent Help(QEvent::ToolTip, OnRow, View.mapToGlobal(OnRow));
+    QApplication::sendEvent(&View, &Help);
+    EXPECT_EQ(QToolTip::text(), Analyte);
+    QToolTip::hideText();
+}
+
+// With groups the columns go by group in the table's order, a strip of the groups' colours runs
+// over them and a legend names the groups; clustering keeps each group together unless the
+// order by group is turned off.
+TEST(OverviewPictureTest, GroupStripAndOrderByGroup)
+{
+    TShownStudy Study;
+    ShowPlanted(Study);
+    Study.SetGroups(PlantedGroups(), "groups.tsv");
+    TOverviewSettings Settings;
+    TOverviewMap Map = MakeOverviewMap(Study, Settings);
+    ASSERT_EQ(Map.Groups, QStringList({"Low", "High"}));
+    EXPECT_EQ(ColNames(Map), QStringList({"S2", "S4", "S6", "S8", "S1", "S3", "S5", "S7"}));
+    EXPECT_TRUE(Map.Tooltip(0, 0).startsWith("A1 · S2 · group Low\n"));
+
+    QTemporaryDir Dir;
+    const auto Strip = [&](const TOverviewMap& M) {
+        const QString Path = Dir.filePath("groups.svg");
+        SaveOverview(M, Path);
+        return std::make_pair(ReadSvg(Path), LayOutOverview(M));
+    };
+    auto [Svg, Layout] = Strip(Map);
+    auto Rects = StripRects(Svg, Layout);
+    ASSERT_EQ(Rects.size(), 2u);
+    for (int Group = 0; Group < 2; ++Group) {
+        const QRectF Box = Rects[std::size_t(Group)].Box;
+        EXPECT_NEAR(Box.left(), Layout.Cells.left() + 4 * Group * Layout.Cell, 0.01);
+        EXPECT_NEAR(Box.width(), 4 * Layout.Cell, 0.01);
+        EXPECT_EQ(Rects[std::size_t(Group)].Fill, QColor::fromRgba(PaletteColor(Group)));
+    }
+    EXPECT_TRUE(Svg.Texts.contains("Low") && Svg.Texts.contains("High"));
+    TOverviewView View(nullptr);
+    View.SetMap(Map);
+    EXPECT_EQ(
+        View.TipAt(QPoint(int(Layout.CellRect(0, 5).center().x()), int(Layout.GroupStrip.center().y()))),
+        "Group High");
+    EXPECT_EQ(View.TipAt(Layout.LegendName(0).center().toPoint()), "Group Low");
+
+    Settings.Cluster = true;
+    Map = MakeOverviewMap(Study, Settings);
+    const QStringList Clustered = ColNames(Map);
+    QStringList Low = Clustered.mid(0, 4);
+    Low.sort();
+    EXPECT_EQ(Low, QStringList({"S2", "S4", "S6", "S8"}));
+    EXPECT_TRUE(Together(Map, {"S2", "S4"}, false));
+    EXPECT_TRUE(Together(Map, {"S1", "S3"}, false));
+    ASSERT_TRUE(Map.ColTree.has_value());
+    EXPECT_EQ(Map.ColTree->Merges.size(), 6u); // a tree of three joins for each group
+    std::tie(Svg, Layout) = Strip(Map);
+    EXPECT_EQ(StripRects(Svg, Layout).size(), 2u);
+
+    Settings.ByGroup = false;
+    Map = MakeOverviewMap(Study, Settings);
+    EXPECT_TRUE(Together(Map, {"S1", "S2", "S3", "S4"}, false));
+    EXPECT_EQ(Map.ColTree->Merges.size(), 7u);
+    std::tie(Svg, Layout) = Strip(Map);
+    Rects = StripRects(Svg, Layout);
+    EXPECT_GT(Rects.size(), 2u);
+    for (const auto& Rect : Rects) {
+        const int Col = Layout.ColAt(Rect.Box.center().x());
+        EXPECT_EQ(Rect.Fill, QColor::fromRgba(PaletteColor(Map.GroupAt(Col))));
+        EXPECT_EQ(Map.ColName(Col).mid(1).toInt() % 2 == 0 ? 0 : 1, Map.GroupAt(Col));
+    }
+}
+
+// quiloviewer --overview with --groups, --cluster and --limit writes the strip, the order by group
+// and the ticks of the limit.
+TEST(OverviewPictureTest, CommandLineTakesGroupsAndLimit)
+{
+    QTemporaryDir Dir;
+    const QString Study = Dir.filePath("planted.fmat");
+    MakeMatrix(PlantedStudy())->SaveToFile(Study);
+    QFile Groups(Dir.filePath("groups.csv"));
+    ASSERT_TRUE(Groups.open(QIODevice::WriteOnly));
+    Groups.write("subject,group\nS2,Low\nS1,High\nS4,Low\nS3,High\nS6,Low\nS5,High\nS8,Low\nS7,High\n");
+    Groups.close();
+    const QString Svg = Dir.filePath("overview.svg");
+    ASSERT_EQ(RunHeadlessExport(ParseCommandLine(
+                  {"--overview", Svg, "--groups", Groups.fileName(), "--cluster", "--limit", "1", Study})),
+        0);
+    const TSvgContent Read = ReadSvg(Svg);
+    EXPECT_TRUE(Read.Texts.contains("Low") && Read.Texts.contains("High"));
+    EXPECT_TRUE(Read.Texts.contains("×2"));
+    EXPECT_FALSE(Read.Texts.contains("×4"));
+    // The strip: two rectangles of the groups' colours, "Low" first.
+    std::vector<QColor> Fills;
+    for (const auto& Rect : Read.Rects)
+        if (Rect.Box.height() == 10 && Rect.Box.width() > 10)
+            Fills.push_back(Rect.Fill);
+    EXPECT_EQ(
+        Fills, std::vector<QColor>({QColor::fromRgba(PaletteColor(0)), QColor::fromRgba(PaletteColor(1))}));
 }

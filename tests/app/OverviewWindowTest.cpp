@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -123,4 +125,63 @@ TEST_F(OverviewWindowTest, DragSetsTheFilters)
     EXPECT_EQ(Window.Grid->Rows(), 3);
     EXPECT_EQ(Window.Grid->Cols(), 3);
     EXPECT_TRUE(Window.ScrollBox->isVisible());
+}
+
+// A limit set in the bar recolours the cells at once and is remembered with the other choices; a
+// step up from Auto starts at the limit Auto came to.
+TEST_F(OverviewWindowTest, LimitInTheBarRecoloursTheCellsAndIsRemembered)
+{
+    TOverviewPanel& Panel = *Window.Overview;
+    EXPECT_EQ(Panel.LimitBox->text(), "Auto");
+    EXPECT_NEAR(View().Map().Limit, 3, 1e-6); // the eightfold rises of A3 are a fifth of the cells
+    EXPECT_TRUE(Panel.LimitBox->toolTip().endsWith(", now 3"));
+    QImage Shot = View().grab().toImage();
+    EXPECT_EQ(Shot.pixel(CellCentre(2, 0)), 0xFFC62828);
+    EXPECT_NE(Shot.pixel(CellCentre(0, 0)), 0xFFC62828); // A1 S1 rises by a tenth
+
+    Panel.LimitBox->stepUp();
+    EXPECT_EQ(Panel.LimitBox->value(), 3);
+    Panel.LimitBox->setValue(0.1);
+    EXPECT_EQ(View().Map().Limit, 0.1);
+    Shot = View().grab().toImage();
+    EXPECT_EQ(Shot.pixel(CellCentre(0, 0)), 0xFFC62828);
+    EXPECT_EQ(Shot.pixel(CellCentre(2, 0)), 0xFFC62828);
+
+    QSettings Ini(Path("choices.ini"), QSettings::IniFormat);
+    Panel.SaveChoices(Ini);
+    Panel.LimitBox->setValue(0);
+    EXPECT_EQ(Panel.LimitBox->text(), "Auto");
+    EXPECT_NEAR(View().Map().Limit, 3, 1e-6);
+    Panel.RestoreChoices(Ini);
+    EXPECT_EQ(Panel.LimitBox->value(), 0.1);
+    Panel.Refresh();
+    EXPECT_EQ(View().Map().Limit, 0.1);
+}
+
+// A groups table opened in the window puts the strip over the overview's columns and turns on
+// "By group", which keeps the groups apart when the subjects are clustered.
+TEST_F(OverviewWindowTest, GroupsOpenedInTheWindowOrderTheColumns)
+{
+    TOverviewPanel& Panel = *Window.Overview;
+    EXPECT_FALSE(Panel.GroupBox->isEnabled());
+    QFile Table(Path("groups.tsv"));
+    ASSERT_TRUE(Table.open(QIODevice::WriteOnly));
+    Table.write("subject\tgroup\n");
+    for (int S = 1; S <= 20; ++S)
+        Table.write(QStringLiteral("S%1\t%2\n").arg(S).arg(S % 2 ? "Odd" : "Even").toUtf8());
+    Table.close();
+    Dialogs.OpenFileAnswers.push_back(Table.fileName());
+    Window.OpenGroupsClick();
+    EXPECT_TRUE(Panel.GroupBox->isEnabled());
+    ASSERT_EQ(View().Map().Groups, QStringList({"Odd", "Even"}));
+    EXPECT_EQ(View().Map().ColName(0), "S1");
+    EXPECT_EQ(View().Map().ColName(10), "S2");
+    EXPECT_FALSE(View().Layout().GroupStrip.isEmpty());
+
+    Panel.ClusterBox->setChecked(true);
+    for (int Col = 0; Col < 20; ++Col)
+        EXPECT_EQ(View().Map().GroupAt(Col), Col < 10 ? 0 : 1) << Col;
+    Panel.GroupBox->setChecked(false);
+    EXPECT_FALSE(View().Map().Settings.ByGroup);
+    EXPECT_EQ(View().Map().ColTree->Merges.size(), 19u);
 }
