@@ -135,7 +135,8 @@ void TFeatures::ReportClick()
     const QString last = fSettings ? fSettings->Folder(TViewerSettings::TFolder::Report) : QString();
     const QDir folder = last.isEmpty() ? QFileInfo(file).dir() : QDir(last);
     if (!name.isEmpty())
-        name = folder.filePath(name + QStringLiteral(".pdf"));
+        name = folder.filePath(
+            name + (SummaryShown() ? QStringLiteral("_summary.pdf") : QStringLiteral(".pdf")));
     if (!DialogService().SaveFile(
             QStringLiteral("Save report"), QStringLiteral("PDF document|*.pdf"), QStringLiteral("pdf"), name))
         return;

@@ -44,7 +44,6 @@ void TFeatures::CreateSummary()
     });
     connect(Summary, &TSummaryView::PointClicked, this,
         [this](const QString& Analyte, const QString& Group) { ShowGroupCharts(Analyte, Group); });
-    ShowSummaryState();
 }
 
 // The menu bar's corner holds the switches between the grid and the other views.
@@ -66,12 +65,16 @@ bool TFeatures::SummaryShown() const
 
 void TFeatures::ShowSummary(bool On)
 {
+    if (On && !SummaryBtn->isEnabled())
+        return;
     if (SummaryBtn->isChecked() != On)
         return SummaryBtn->setChecked(On);
     if (On)
         ShowOverview(false);
     ScrollBox->setVisible(!On && !OverviewShown());
     Summary->setVisible(On);
+    // The Chart menu acts on the grid's current chart, which the summary hides.
+    MenuBar->ChartMenu->setEnabled(!On && fStudy.HasNames());
 }
 
 // The summary needs groups; without a table its switches say so instead of doing nothing.
@@ -80,12 +83,12 @@ void TFeatures::ShowSummaryState()
     const bool groups = fStudy.HasNames() && fStudy.GroupsTable();
     if (!groups)
         ShowSummary(false);
+    else if (SummaryShown())
+        MenuBar->ChartMenu->setEnabled(false);
     SummaryBtn->setEnabled(groups);
     SummaryBtn->setToolTip(groups ? SummaryTip : NoGroupsTip);
-    if (MenuBar) {
-        MenuBar->SummaryAction->setEnabled(groups);
-        MenuBar->SummaryAction->setToolTip(groups ? SummaryTip : NoGroupsTip);
-    }
+    MenuBar->SummaryAction->setEnabled(groups);
+    MenuBar->SummaryAction->setToolTip(groups ? SummaryTip : NoGroupsTip);
 }
 
 void TFeatures::ShowGroupCharts(const QString& Analyte, const QString& Group)

@@ -106,10 +106,20 @@ TEST_F(SummaryWindowTest, NeedsAGroupsTableAndShowsOneChartPerKeptAnalyteWithALi
     ASSERT_EQ(View().ChartCount(), 2);
     EXPECT_EQ(View().Content()->Analytes, QStringList({"A1", "A3"}));
     EXPECT_EQ(View().GetChart(1)->YAxes->Title(), "A3");
+    EXPECT_FALSE(Window.MenuBar->ChartMenu->isEnabled());
     Window.OverviewBtn->setChecked(true);
     EXPECT_FALSE(Window.SummaryShown());
     EXPECT_FALSE(Window.ScrollBox->isVisible());
     EXPECT_FALSE(Window.MenuBar->SummaryAction->isChecked());
+
+    // A study without groups takes the summary away.
+    Window.MenuBar->SummaryAction->trigger();
+    ASSERT_TRUE(Window.SummaryShown());
+    Open(Window, Dialogs, WriteMatrix("t.fmat", Study()));
+    EXPECT_FALSE(Window.SummaryShown());
+    EXPECT_TRUE(Window.ScrollBox->isVisible());
+    EXPECT_FALSE(Window.SummaryBtn->isEnabled());
+    EXPECT_TRUE(Window.MenuBar->ChartMenu->isEnabled());
 }
 
 TEST_F(SummaryWindowTest, LegendHidesGroupsAndLogSwitchGivesTheGeometricMean)
