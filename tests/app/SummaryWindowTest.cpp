@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -202,6 +203,20 @@ TEST_F(SummaryWindowTest, ExportAndReportWhileShownWriteTheSummaryOfTheGroupsSho
     QFile pdf(report);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+
+    // A chart's own "Save image as" writes the labelled summary picture.
+    THxChart* chart = View().GetChart(0);
+    const QString picture = Path("A1.svg");
+    Dialogs.SaveFileAnswers.push_back(picture);
+    for (QAction* action : chart->PopupMenu->actions())
+        if (action->text() == "Save image as...")
+            action->trigger();
+    QFile svg(picture);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(svg.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("A1 \u2013 group summary")));
+    EXPECT_TRUE(text.contains("Arm B"));
+    EXPECT_FALSE(text.contains("Placebo"));
 }
 
 TEST_F(SummaryWindowTest, OnlyChartsNearTheScreenAreMade)
