@@ -3,6 +3,7 @@
 #include "app/summary/SummaryLegend.h"
 #include "app/summary/SummaryView.h"
 #include "app/window/ChartGrid.h"
+#include "app/window/ChartWindow.h"
 #include "app/window/MenuBar.h"
 #include "app/window/Switch.h"
 #include "chart/HxChart.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -108,6 +110,10 @@ TEST_F(SummaryWindowTest, NeedsAGroupsTableAndShowsOneChartPerKeptAnalyteWithALi
     EXPECT_EQ(View().Content()->Analytes, QStringList({"A1", "A3"}));
     EXPECT_EQ(View().GetChart(1)->YAxes->Title(), "A3");
     EXPECT_FALSE(Window.MenuBar->ChartMenu->isEnabled());
+    // Enter over the summary opens none of the grid's charts hidden behind it.
+    QCursor::setPos(View().ScrollBox->viewport()->mapToGlobal(QPoint(200, 150)));
+    Window.OpenChartUnderMouse();
+    EXPECT_TRUE(Window.ChartWindows->Windows().isEmpty());
     Window.OverviewBtn->setChecked(true);
     EXPECT_FALSE(Window.SummaryShown());
     EXPECT_FALSE(Window.ScrollBox->isVisible());
