@@ -2,6 +2,7 @@
 
 #include "app/study/ChartContent.h"
 #include "app/study/Palette.h"
+#include "app/study/ShownStudy.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 #include "chart/series/HxErrorSeries.h"
@@ -73,6 +74,20 @@ TChartLabels LabelsOf(const TSummaryContent& Content, const QString& Analyte)
 }
 
 } // namespace
+
+TSummaryContent SummaryContentOf(const TShownStudy& Study)
+{
+    TSummaryContent content;
+    content.Mat = Study.Matrix();
+    content.User = Study.User();
+    content.Mode = Study.Mode();
+    content.Reps = *Study.Reps();
+    content.Times = *Study.Times();
+    content.Scale = Study.Log() ? TValueScale::Log : TValueScale::Linear;
+    content.Analytes = Study.ShownAnalytes();
+    content.Groups = TSubjectGroups(*Study.GroupsTable(), Study.ShownSubs());
+    return content;
+}
 
 TAlphaColor GroupColor(int Group)
 {

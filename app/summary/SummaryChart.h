@@ -10,6 +10,7 @@
 
 class TFeatureMatrix;
 class THxChart;
+class TShownStudy;
 
 // What every chart of the group summary shows: the matrix, the investigator and data type with
 // their copies and time points (in time order) and the scale, the analytes, and the subjects of
@@ -20,6 +21,10 @@ struct TSummaryContent : TPlotSelection
     QStringList Analytes;
     TSubjectGroups Groups;
 };
+
+// The summary content of what Study shows now: its choices, the analytes the filter keeps and the
+// subjects it keeps in the groups of its groups table. Study must show names and hold a table.
+TSummaryContent SummaryContentOf(const TShownStudy& Study);
 
 // The colour of group G (a position in the groups' list) in every summary chart and its legend.
 TAlphaColor GroupColor(int Group);

@@ -22,9 +22,10 @@ namespace {
 class TSummaryCharts
 {
 public:
-    TSummaryCharts(const TSummaryContent& Content, int Size)
+    TSummaryCharts(const TSummaryContent& Content, int Size, const std::vector<bool>& GroupShown)
         : fContent(Content)
         , fSize(Size)
+        , fGroupShown(GroupShown)
     { }
     ~TSummaryCharts() { qDeleteAll(fCharts); }
 
@@ -35,7 +36,7 @@ public:
         fCharts.insert(Row, chart);
         SetGridLook(*chart);
         chart->resize(fSize, fSize);
-        FillSummaryChart(*chart, fContent, Row);
+        FillSummaryChart(*chart, fContent, Row, fGroupShown);
         return chart;
     }
     void Written(int Row) { delete fCharts.take(Row); }
@@ -43,6 +44,7 @@ public:
 private:
     const TSummaryContent& fContent;
     int fSize;
+    std::vector<bool> fGroupShown;
     QHash<int, THxChart*> fCharts;
 };
 
@@ -65,59 +67,6 @@ void Select(TShownStudy& Study, const TCommandLine& Line)
     Study.SetSelection(Line.Selection);
 }
 
-TSummaryContent ContentOf(const TShownStudy& Study)
-{
-    TSummaryContent content;
-    content.Mat = Study.Matrix();
-    content.User = Study.User();
-    content.Mode = Study.Mode();
-    content.Reps = *Study.Reps();
-    content.Times = *Study.Times();
-    content.Scale = Study.Log() ? TValueScale::Log : TValueScale::Linear;
-    content.Analytes = Study.ShownAnalytes();
-    content.Groups = TSubjectGroups(*Study.GroupsTable(), Study.ShownSubs());
-    return content;
-}
-
-void WriteCharts(const TShownStudy& Study, const TSummaryContent& Content, const TCommandLine& Line)
-{
-    TSummaryCharts charts(Content, Study.ChartSize());
-    TExportSource source;
-    source.Dir = Line.SummaryTarget;
-    source.User = Content.User;
-    source.Mode = Content.Mode;
-    source.Subs = {Column};
-    source.Analytes = Content.Analytes;
-    source.Extension = Line.ExportFormat;
-    source.Labels = Line.Labels;
-    source.GetChart = [&](int row, int, bool& own) {
-        own = true;
-        return charts.Take(row);
-    };
-    source.ChartWritten = [&](int row, int) { charts.Written(row); };
-    TChartExport(source, nullptr).Run();
-}
-
-void WriteReport(const TShownStudy& Study, const TSummaryContent& Content, const TCommandLine& Line)
-{
-    TSummaryCharts charts(Content, Study.ChartSize());
-    TReportSource source;
-    source.StudyName = QFileInfo(Study.StudyFile()).fileName();
-    source.User = Content.User;
-    source.Mode = Content.Mode;
-    source.Log = Study.Log();
-    source.Subs = {QStringLiteral("Group summary")};
-    source.Analytes = Content.Analytes;
-    for (int g = 0; g < Content.Groups.Groups().size(); ++g)
-        source.Legend.push_back({Content.Groups.Groups()[g], GroupColor(g)});
-    source.AnalyteFilter = Study.Selection().Analytes.Text().trimmed();
-    source.SubjectFilter = Study.Selection().Subjects.Text().trimmed();
-    source.ChartSize = Study.ChartSize();
-    source.GetChart = [&](int row, int) { return charts.Take(row); };
-    source.ChartWritten = [&](int row, int) { charts.Written(row); };
-    TStudyReport(source, nullptr).Write(Line.SummaryTarget);
-}
-
 bool Summarise(const TCommandLine& Line)
 {
     TShownStudy study;
@@ -138,15 +87,64 @@ bool Summarise(const TCommandLine& Line)
         DialogService().ShowMessage(QStringLiteral("No chart matches the analytes and subjects asked for"));
         return false;
     }
-    const TSummaryContent content = ContentOf(study);
     if (Line.SummaryTarget.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        WriteReport(study, content, Line);
+        WriteSummaryReport(study, Line.SummaryTarget, {}, nullptr);
     else
-        WriteCharts(study, content, Line);
+        WriteSummaryCharts(study, Line.SummaryTarget, Line.ExportFormat, Line.Labels, {}, nullptr);
     return true;
 }
 
 } // namespace
+
+int WriteSummaryCharts(const TShownStudy& Study, const QString& Dir, const QString& Extension, bool Labels,
+    const std::vector<bool>& GroupShown, TExportProgress* Progress)
+{
+    const TSummaryContent content = SummaryContentOf(Study);
+    TSummaryCharts charts(content, Study.ChartSize(), GroupShown);
+    TExportSource source;
+    source.Dir = Dir;
+    source.User = content.User;
+    source.Mode = content.Mode;
+    source.Subs = {Column};
+    source.Analytes = content.Analytes;
+    source.Extension = Extension;
+    source.Labels = Labels;
+    source.GetChart = [&](int row, int, bool& own) {
+        own = true;
+        return charts.Take(row);
+    };
+    int written = 0;
+    source.ChartWritten = [&](int row, int) {
+        charts.Written(row);
+        ++written;
+    };
+    TChartExport(source, Progress).Run();
+    return written;
+}
+
+bool WriteSummaryReport(const TShownStudy& Study, const QString& FileName,
+    const std::vector<bool>& GroupShown, TExportProgress* Progress)
+{
+    const TSummaryContent content = SummaryContentOf(Study);
+    TSummaryCharts charts(content, Study.ChartSize(), GroupShown);
+    TReportSource source;
+    source.StudyName = QFileInfo(Study.StudyFile()).fileName();
+    source.User = content.User;
+    source.Mode = content.Mode;
+    source.Log = Study.Log();
+    source.Subs = {QStringLiteral("Group summary")};
+    source.Analytes = content.Analytes;
+    const QStringList& groups = content.Groups.Groups();
+    for (int g = 0; g < groups.size(); ++g)
+        if (static_cast<std::size_t>(g) >= GroupShown.size() || GroupShown[static_cast<std::size_t>(g)])
+            source.Legend.push_back({groups[g], GroupColor(g)});
+    source.AnalyteFilter = Study.Selection().Analytes.Text().trimmed();
+    source.SubjectFilter = Study.Selection().Subjects.Text().trimmed();
+    source.ChartSize = Study.ChartSize();
+    source.GetChart = [&](int row, int) { return charts.Take(row); };
+    source.ChartWritten = [&](int row, int) { charts.Written(row); };
+    return TStudyReport(source, Progress).Write(FileName);
+}
 
 int RunHeadlessSummary(const TCommandLine& Line)
 {

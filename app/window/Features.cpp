@@ -98,12 +98,13 @@ QLineEdit* MakeFilterField(QWidget* parent, const QString& name, const QRect& ge
 TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
 {
     CreateControls();
+    CreateSummary();
     ConnectHandlers();
     CreateShortcuts();
     MenuBar = new TMenuBar(*this, Startup.CheckForUpdates);
     static_cast<QVBoxLayout*>(layout())->setMenuBar(MenuBar);
     // The top bar is full at the designed width, so the switch sits at the menu bar's right end.
-    MenuBar->setCornerWidget(OverviewBtn, Qt::TopRightCorner);
+    MenuBar->setCornerWidget(ViewSwitch(), Qt::TopRightCorner);
     connect(Legend, &TLegend::CheckChanged, this, [this] { FollowMean(); });
     Recent.OnChange = [this] { RecentChanged(); };
     RecentChanged();

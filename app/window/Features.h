@@ -29,6 +29,7 @@ class TMenuBar;
 class TStartView;
 class TOverviewPanel;
 class TStatusMessages;
+class TSummaryView;
 class TViewerSettings;
 class TChartWindow;
 class TChartWindows;
@@ -107,6 +108,9 @@ public:
     // The overview in place of the grid, and the top bar's switch between the two.
     TOverviewPanel* Overview = nullptr;
     QPushButton* OverviewBtn = nullptr;
+    // The group summary in place of the grid, and its switch beside the overview's.
+    TSummaryView* Summary = nullptr;
+    QPushButton* SummaryBtn = nullptr;
 
     using TExportCharts = ::TExportCharts;
 
@@ -183,6 +187,16 @@ public:
     // Shows the overview in place of the grid, or the grid again.
     void ShowOverview(bool On);
     bool OverviewShown() const;
+    // Shows the group summary in place of the grid, or the grid again; only with a groups table.
+    void ShowSummary(bool On);
+    bool SummaryShown() const;
+    // Sets the filters to the analyte and the group's subjects and shows the grid.
+    void ShowGroupCharts(const QString& Analyte, const QString& Group);
+    // Export and Save report while the summary is shown: the summary's charts, with the groups
+    // its legend shows.
+    void ExportSummaryTo(
+        const QString& Dir, TExportProgress* Progress, const QString& Extension, bool Labels);
+    bool SaveSummaryReport(const QString& FileName, TExportProgress* Progress = nullptr);
     // Shows the grid scrolled to the chart of analyte Row and subject Col (positions in Analytes()
     // and Subs()) with a frame around it.
     void GoToChart(int Row, int Col);
@@ -219,6 +233,9 @@ private:
     void CreateFilterControls();
     void CreateScrollBox();
     void CreateOverview();
+    void CreateSummary();
+    QWidget* ViewSwitch();
+    void ShowSummaryState();
     void ConnectHandlers();
     void CreateShortcuts();
     void CreateSizeLabel();

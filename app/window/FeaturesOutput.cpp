@@ -75,7 +75,10 @@ void TFeatures::ExportBtnClick()
     if (fSettings)
         fSettings->SetFolder(TViewerSettings::TFolder::Export, dir);
     TExportProgressDialog progress(this);
-    ExportTo(dir, &progress, TExportCharts::All, QStringLiteral("png"), labels);
+    if (SummaryShown())
+        ExportSummaryTo(dir, &progress, QStringLiteral("png"), labels);
+    else
+        ExportTo(dir, &progress, TExportCharts::All, QStringLiteral("png"), labels);
 }
 
 // A file output hands events on so that the window repaints and Cancel works; the controls that
@@ -132,14 +135,18 @@ void TFeatures::ReportClick()
     const QString last = fSettings ? fSettings->Folder(TViewerSettings::TFolder::Report) : QString();
     const QDir folder = last.isEmpty() ? QFileInfo(file).dir() : QDir(last);
     if (!name.isEmpty())
-        name = folder.filePath(name + QStringLiteral(".pdf"));
+        name = folder.filePath(
+            name + (SummaryShown() ? QStringLiteral("_summary.pdf") : QStringLiteral(".pdf")));
     if (!DialogService().SaveFile(
             QStringLiteral("Save report"), QStringLiteral("PDF document|*.pdf"), QStringLiteral("pdf"), name))
         return;
     if (fSettings)
         fSettings->SetFolderOfFile(TViewerSettings::TFolder::Report, name);
     TExportProgressDialog progress(this, QStringLiteral("Report"), QStringLiteral("Writing the report..."));
-    WriteReport(name, &progress);
+    if (SummaryShown())
+        SaveSummaryReport(name, &progress);
+    else
+        WriteReport(name, &progress);
 }
 
 bool TFeatures::WriteReport(const QString& FileName, TExportProgress* Progress)

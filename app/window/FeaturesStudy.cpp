@@ -3,6 +3,7 @@
 #include "app/study/ImageList.h"
 #include "app/study/StudyFile.h"
 #include "app/study/StudyGroups.h"
+#include "app/summary/SummaryView.h"
 #include "app/window/CenteredNotice.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/ChartWindow.h"
@@ -172,6 +173,7 @@ void TFeatures::ShowStudyState()
     MenuBar->ExportAction->setEnabled(charts);
     ReportAction->setEnabled(charts);
     MenuBar->ChartMenu->setEnabled(charts);
+    ShowSummaryState();
     UpdateContentSize();
 }
 
@@ -283,6 +285,7 @@ void TFeatures::FillCharts()
     });
     ChartWindows->Refill(*fill->Content, fill->Scale ? &*fill->Scale : nullptr);
     Overview->Refresh();
+    Summary->Refresh();
 }
 
 TChartSelection TFeatures::Selection() const

@@ -33,7 +33,8 @@ void TFeatures::OpenChartUnderMouse()
 {
     const QPoint mouse = QCursor::pos();
     QWidget* viewport = ScrollBox->viewport();
-    if (!viewport->rect().contains(viewport->mapFromGlobal(mouse))
+    // The grid hidden behind another view has no chart under the mouse.
+    if (!viewport->isVisible() || !viewport->rect().contains(viewport->mapFromGlobal(mouse))
         || Legend->geometry().contains(fContent->mapFromGlobal(mouse)))
         return;
     int row = 0;

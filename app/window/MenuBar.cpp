@@ -126,6 +126,13 @@ void TMenuBar::CreateViewMenu()
     OverviewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(OverviewAction, &QAction::toggled, fWindow.OverviewBtn, &QPushButton::setChecked);
     connect(fWindow.OverviewBtn, &QPushButton::toggled, OverviewAction, &QAction::setChecked);
+    SummaryAction = ViewMenu->addAction(QStringLiteral("&Group summary"));
+    SummaryAction->setCheckable(true);
+    SummaryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    connect(SummaryAction, &QAction::toggled, fWindow.SummaryBtn, &QPushButton::setChecked);
+    connect(fWindow.SummaryBtn, &QPushButton::toggled, SummaryAction, &QAction::setChecked);
+    // A disabled item says why it is disabled.
+    ViewMenu->setToolTipsVisible(true);
     CreateTimeItems();
 }
 

@@ -36,6 +36,7 @@ public:
     QAction* LargerAction = nullptr;
     QAction* SmallerAction = nullptr;
     QAction* OverviewAction = nullptr;
+    QAction* SummaryAction = nullptr;
     QMenu* BarsMenu = nullptr; // "Error bars": one checkable item per kind, in TErrorBars order
     QAction* TimeOrderAction = nullptr;
     QAction* UpdateAction = nullptr;
