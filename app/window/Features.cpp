@@ -172,10 +172,6 @@ void TFeatures::CreatePanel()
     CreateSizeLabel();
     ExportBtn = MakeButton(Panel1, QStringLiteral("Export"), {856, 6, 80, 22});
     CreateFilterControls();
-    OverviewBtn = MakeButton(Panel1, QStringLiteral("Overview"), {1284, 6, 80, 22});
-    OverviewBtn->setCheckable(true);
-    OverviewBtn->setToolTip(
-        QStringLiteral("Switch between the grid of charts and the overview (Ctrl+Shift+O)"));
     // The top bar wraps onto further rows in a narrow window instead of cutting controls off.
     PanelLayout = new TFlowLayout(Panel1, 33);
     const std::vector<std::pair<QWidget*, bool>> controls
