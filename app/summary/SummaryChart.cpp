@@ -108,7 +108,8 @@ void FillSummaryChart(
     }
     Chart.SeriesClear();
     Chart.SuggestedName = SuggestedName(points->Analyte, QStringLiteral("groups"), Content.Mode);
-    Chart.SetTitle(QStringLiteral("Group summary"));
+    // Each chart is one analyte, so its title says which; "by group" tells it from a subject's chart.
+    Chart.SetTitle(QStringLiteral("%1 by group").arg(points->Analyte));
     Chart.YAxes->SetTitle(points->Analyte);
     for (const QString& t : Content.Times)
         Chart.AddCategory(t, false);
