@@ -8,6 +8,7 @@
 #include "app/window/ChartGrid.h"
 #include "app/window/ChartWindow.h"
 #include "app/window/FlowLayout.h"
+#include "app/window/GroupBand.h"
 #include "app/window/Legend.h"
 #include "app/window/MenuBar.h"
 #include "app/window/Settings.h"
@@ -135,8 +136,10 @@ void TFeatures::CreateControls()
     CreatePanel();
     CreateScrollBox();
     WarningBar = new TWarningBar(this);
+    GroupBand = new TGroupBand(this);
     layout->addWidget(Panel1);
     layout->addWidget(WarningBar);
+    layout->addWidget(GroupBand);
     layout->addWidget(ScrollBox);
     CreateOverview();
     layout->addWidget(Overview);

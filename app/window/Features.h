@@ -25,6 +25,7 @@ class QSlider;
 class TCenteredNotice;
 class TChartGrid;
 class TFlowLayout;
+class TGroupBand;
 class TMenuBar;
 class TStartView;
 class TOverviewPanel;
@@ -85,6 +86,8 @@ public:
     QAction* ReportAction = nullptr; // "Save report...", in the tool bar's context menu
     QScrollArea* ScrollBox = nullptr;
     TChartGrid* Grid = nullptr;
+    // Above the grid with a groups table: each group's name over its columns.
+    TGroupBand* GroupBand = nullptr;
     TLegend* Legend = nullptr;
     TImageList* ImageList = nullptr;
     // Keep only the analytes (rows) and subjects (columns) that one of the words keeps (TNameTerm).
@@ -238,6 +241,8 @@ private:
     void ScrollBoxScrolled();
     void UpdateContentSize();
     void UpdateViewport();
+    void UpdateBand();
+    void ShowBandView();
     void SetExporting(bool On);
     QPoint ViewportPosition() const;
     void ClearSelection();

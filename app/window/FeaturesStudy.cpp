@@ -173,6 +173,7 @@ void TFeatures::ShowStudyState()
     ReportAction->setEnabled(charts);
     MenuBar->ChartMenu->setEnabled(charts);
     UpdateContentSize();
+    UpdateBand();
 }
 
 void TFeatures::ShowChoices()
@@ -260,6 +261,7 @@ void TFeatures::BuildGrid(int Rows, int Cols)
 {
     Grid->Build(Rows, Cols, ChartSize());
     UpdateContentSize();
+    UpdateBand();
     UpdateViewport();
 }
 

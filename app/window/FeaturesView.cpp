@@ -1,6 +1,8 @@
 #include "app/study/StudyFile.h"
+#include "app/study/StudyGroups.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/Features.h"
+#include "app/window/GroupBand.h"
 #include "app/window/Legend.h"
 #include "platform/Application.h"
 
@@ -86,6 +88,39 @@ void TFeatures::UpdateViewport()
     const QRect visible(ViewportPosition(), ScrollBox->viewport()->size());
     Grid->SetViewport(visible.translated(-Grid->pos()));
     Legend->SetBounds(visible);
+    ShowBandView();
+}
+
+// The band's headings follow the grid's columns: one per run of shown columns in the same group.
+// It shows with a groups table while the grid does.
+void TFeatures::UpdateBand()
+{
+    std::vector<TGroupBand::TSpan> spans;
+    const TSubjectGroups* groups = fStudy.Groups();
+    const std::vector<int>& cols = Shown().Cols();
+    if (groups && fStudy.Subs() && Grid->Cols() == static_cast<int>(cols.size())) {
+        int last = -2;
+        for (int i = 0; i < Grid->Cols(); ++i) {
+            const int group = groups->GroupOf(fStudy.Subs()->at(cols[static_cast<std::size_t>(i)]));
+            if (group == last && !spans.empty())
+                spans.back().Last = i;
+            else
+                spans.push_back({group < 0 ? TSubjectGroups::NoGroup() : groups->Groups().at(group), i, i});
+            last = group;
+        }
+    }
+    GroupBand->SetSpans(std::move(spans), Grid->ChartSize() + 2 * TChartGrid::CellMargin);
+    GroupBand->setVisible(!GroupBand->Spans().empty() && !OverviewShown() && Grid->isVisibleTo(this));
+    ShowBandView();
+}
+
+void TFeatures::ShowBandView()
+{
+    if (GroupBand->isHidden())
+        return;
+    QWidget* viewport = ScrollBox->viewport();
+    const int left = viewport->mapTo(this, QPoint(0, 0)).x() - GroupBand->x();
+    GroupBand->SetView(left + Grid->x() - ScrollBox->horizontalScrollBar()->value(), left, viewport->width());
 }
 
 bool TFeatures::eventFilter(QObject* Watched, QEvent* Event)
