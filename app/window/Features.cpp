@@ -297,15 +297,18 @@ void TFeatures::FormCreate(const QString& FileToOpen, const TFeaturesStartup& St
     if (Startup.RegisterFileType)
         Startup.RegisterFileType();
     if (!FileToOpen.isEmpty())
-        OpenFromCommandLine(FileToOpen);
+        OpenFromCommandLine(FileToOpen, Startup.GroupsFile);
 }
 
 // A study named on the command line that cannot be read leaves the window open and empty, so that
-// the user can open another; the message comes once the window is up, over it.
-void TFeatures::OpenFromCommandLine(const QString& FileName)
+// the user can open another; the message comes once the window is up, over it. So does the error
+// of a groups table that cannot be read, over the study shown without groups.
+void TFeatures::OpenFromCommandLine(const QString& FileName, const QString& GroupsFile)
 {
     try {
         LoadFile(FileName);
+        if (!GroupsFile.isEmpty())
+            ApplyGroups(GroupsFile);
     } catch (...) {
         QTimer::singleShot(0, this, [Error = std::current_exception()] { TApplication::ShowError(Error); });
     }

@@ -4,6 +4,7 @@
 #include "app/window/Features.h"
 #include "app/window/GroupBand.h"
 #include "app/window/Legend.h"
+#include "app/window/StatusMessages.h"
 #include "platform/Application.h"
 
 #include <QCursor>
@@ -17,8 +18,9 @@
 
 namespace {
 
-// The first ".fmat" file or point table among dropped items, or an empty string.
-QString DroppedMatrix(const QMimeData* data)
+// The first ".fmat" file or table (a study's or a groups table) among dropped items, or an empty
+// string.
+QString DroppedFile(const QMimeData* data)
 {
     if (!data)
         return {};
@@ -134,18 +136,28 @@ bool TFeatures::eventFilter(QObject* Watched, QEvent* Event)
 
 void TFeatures::dragEnterEvent(QDragEnterEvent* Event)
 {
-    if (!fExporting && !DroppedMatrix(Event->mimeData()).isEmpty())
+    if (!fExporting && !DroppedFile(Event->mimeData()).isEmpty())
         Event->acceptProposedAction();
 }
 
+// A table whose columns are exactly subject and group puts the shown study's subjects in groups;
+// any other file is opened as a study.
 void TFeatures::dropEvent(QDropEvent* Event)
 {
-    const QString path = DroppedMatrix(Event->mimeData());
+    const QString path = DroppedFile(Event->mimeData());
     if (path.isEmpty() || fExporting)
         return;
     Event->acceptProposedAction();
+    if (IsGroupsTableFile(path) && !fStudy.Matrix()) {
+        Status->Warn(
+            QStringLiteral("%1 is a groups table: open its study first").arg(QFileInfo(path).fileName()));
+        return;
+    }
     TApplication::RunShowingErrors([this, &path] {
-        LoadFile(path);
+        if (IsGroupsTableFile(path))
+            ApplyGroups(path);
+        else
+            LoadFile(path);
         return true;
     });
 }

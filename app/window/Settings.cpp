@@ -39,6 +39,14 @@ template<class T> std::optional<T> Read(const QSettings& Settings, const QString
     return value.value<T>();
 }
 
+const QString GroupsTablesKey = QStringLiteral("Groups/Tables");
+
+// Studies are known by their absolute path, however they were named when opened.
+QString StudyKey(const QString& Study)
+{
+    return QFileInfo(Study).absoluteFilePath();
+}
+
 std::optional<bool> ReadBool(const QSettings& Settings, const QString& Key)
 {
     const QString text = Settings.value(Key).toString();
@@ -115,5 +123,21 @@ void TViewerSettings::SetFolderOfFile(TFolder Kind, const QString& File)
 void TViewerSettings::SetFolder(TFolder Kind, const QString& Dir)
 {
     fSettings->setValue(FolderKey(Kind), Dir);
+    fSettings->sync();
+}
+
+QString TViewerSettings::GroupsTable(const QString& Study) const
+{
+    return fSettings->value(GroupsTablesKey).toMap().value(StudyKey(Study)).toString();
+}
+
+void TViewerSettings::SetGroupsTable(const QString& Study, const QString& Table)
+{
+    QVariantMap tables = fSettings->value(GroupsTablesKey).toMap();
+    if (Table.isEmpty())
+        tables.remove(StudyKey(Study));
+    else
+        tables.insert(StudyKey(Study), QFileInfo(Table).absoluteFilePath());
+    fSettings->setValue(GroupsTablesKey, tables);
     fSettings->sync();
 }

@@ -2,11 +2,16 @@
 #include "app/window/ChartGrid.h"
 #include "app/window/GroupBand.h"
 #include "app/window/MenuBar.h"
+#include "app/window/Settings.h"
+#include "app/window/StatusMessages.h"
+#include "app/window/WarningBar.h"
 #include "chart/HxChart.h"
+#include "platform/UserSettings.h"
 
 #include <QAction>
 #include <QFile>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -18,6 +23,28 @@ namespace {
 class GroupsWindowTest : public TViewerTest
 {
 protected:
+    void SetUp() override { QFile::remove(UserSettingsFile()); }
+    void TearDown() override { QFile::remove(UserSettingsFile()); }
+
+    static TFeaturesStartup Remembering(const QString& Groups = {})
+    {
+        TFeaturesStartup startup;
+        startup.RememberSettings = true;
+        startup.GroupsFile = Groups;
+        return startup;
+    }
+
+    static void Drop(TFeatures& Window, const QString& File)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(File)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Window, &drop);
+    }
+
     // Six subjects over two analytes; the table puts them in two groups and leaves S6 in none.
     QString WriteStudy()
     {
@@ -124,6 +151,104 @@ TEST_F(GroupsWindowTest, BandNamesEachGroupOverItsColumns)
     EXPECT_FALSE(w.GroupBand->isVisible());
     w.ShowOverview(false);
     EXPECT_TRUE(w.GroupBand->isVisible());
+}
+
+// A dropped table whose columns are exactly subject and group groups the study shown; a point table
+// opens as a study. A groups table dropped before any
+// study is only noted, and one that cannot be read names its file and line.
+TEST_F(GroupsWindowTest, ADroppedGroupsTableGroupsTheStudyAPointTableOpens)
+{
+    TFeatures w;
+    w.show();
+    const QString arms = WriteArms();
+    Drop(w, arms);
+    EXPECT_EQ(w.Matrix(), nullptr);
+    EXPECT_EQ(w.Status->Text(), "arms.csv is a groups table: open its study first");
+
+    const QString study = WriteStudy();
+    Open(w, Dialogs, study);
+    const TFeatureMatrix* shown = w.Matrix();
+    Drop(w, arms);
+    EXPECT_EQ(w.Matrix(), shown);
+    EXPECT_EQ(w.Study().GroupsFile(), arms);
+    EXPECT_EQ(w.Subs()->first(), "S1");
+    EXPECT_EQ(w.Subs()->at(2), "S3");
+    EXPECT_TRUE(w.GroupBand->isVisible());
+
+    const QString broken = WriteText("broken.tsv", "subject\tgroup\nS1\tA\nS2\n");
+    Drop(w, broken);
+    ASSERT_EQ(Dialogs.Messages.size(), 1);
+    EXPECT_TRUE(Dialogs.Messages[0].contains("broken.tsv")) << Dialogs.Messages[0].toStdString();
+    EXPECT_TRUE(Dialogs.Messages[0].contains("line 3")) << Dialogs.Messages[0].toStdString();
+    EXPECT_EQ(w.Study().GroupsFile(), arms);
+
+    const QString points = WriteText("points.tsv",
+        "investigator\tsubject\tdata_type\tanalyte\tcopy\ttime\ty\tsigma\tcount\n"
+        "Lab\tP1\tMFI\tIL6\trep1\tDay 1\t4\t1\t2\n");
+    Drop(w, points);
+    EXPECT_NE(w.Matrix(), shown);
+    EXPECT_EQ(w.Study().StudyFile(), points) << Dialogs.Messages.join('\n').toStdString();
+}
+
+// The table chosen for a study comes back with it after a restart, before the one beside it; one
+// that is gone is forgotten with a note in the status bar, and the table beside applies again.
+TEST_F(GroupsWindowTest, TheChosenTableIsRememberedForTheStudysPath)
+{
+    const QString study = WriteStudy();
+    const QString arms = WriteArms();
+    WriteText("study.groups.tsv", "subject\tgroup\nS6\tBeside\n");
+    const QString other = WriteMatrix("other.fmat", {{"Lab", "S1", "MFI", "IL6", "rep1", "Day 1", 1}});
+    {
+        TFeatures w({}, Remembering());
+        Open(w, Dialogs, study);
+        EXPECT_TRUE(w.Study().GroupsFile().endsWith("study.groups.tsv"));
+        Dialogs.OpenFileAnswers.push_back(arms);
+        w.MenuBar->OpenGroupsAction->trigger();
+        EXPECT_EQ(w.Study().GroupsFile(), arms);
+        Open(w, Dialogs, other);
+        EXPECT_EQ(w.Study().GroupsTable(), nullptr);
+    }
+    {
+        TFeatures w({}, Remembering());
+        Open(w, Dialogs, Scratch.path() + "/./study.fmat");
+        EXPECT_EQ(w.Study().GroupsFile(), arms);
+        EXPECT_EQ(w.GroupBand->Spans().front().Name, "Placebo");
+        EXPECT_TRUE(w.Status->Text().isEmpty());
+    }
+    ASSERT_TRUE(QFile::remove(arms));
+    {
+        TFeatures w({}, Remembering());
+        Open(w, Dialogs, study);
+        EXPECT_TRUE(w.Study().GroupsFile().endsWith("study.groups.tsv"));
+        EXPECT_TRUE(w.Status->Text().startsWith("The groups table")) << w.Status->Text().toStdString();
+        EXPECT_TRUE(w.Status->Text().contains("arms.csv"));
+        EXPECT_TRUE(w.Status->Text().endsWith("no longer exists; it is forgotten"));
+        EXPECT_TRUE(Dialogs.Messages.isEmpty());
+        EXPECT_EQ(w.Settings()->GroupsTable(study), "");
+    }
+}
+
+// quiloviewer --groups FILE STUDY shows the study by group and remembers the table; a table that
+// cannot be read shows the study without groups and its error once the window is up.
+TEST_F(GroupsWindowTest, TheCommandLinesGroupsTableAppliesInTheWindow)
+{
+    const QString study = WriteStudy();
+    const QString arms = WriteArms();
+    {
+        TFeatures w(study, Remembering(arms));
+        w.show();
+        EXPECT_EQ(w.Study().GroupsFile(), arms);
+        EXPECT_TRUE(w.GroupBand->isVisible());
+        EXPECT_EQ(w.Settings()->GroupsTable(study), arms);
+    }
+    const QString broken = WriteText("broken.csv", "subject,group\nS1,A\n,B\n");
+    TFeatures w(study, Remembering(broken));
+    w.show();
+    QApplication::processEvents();
+    ASSERT_NE(w.Matrix(), nullptr);
+    ASSERT_EQ(Dialogs.Messages.size(), 1);
+    EXPECT_TRUE(Dialogs.Messages[0].contains("broken.csv")) << Dialogs.Messages[0].toStdString();
+    EXPECT_TRUE(Dialogs.Messages[0].contains("line 3: the subject is empty"));
 }
 
 } // namespace
