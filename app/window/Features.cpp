@@ -255,6 +255,7 @@ void TFeatures::ConnectHandlers()
     connect(SizeBar, &QSlider::valueChanged, this, ShowingErrors([this] { SmallScrollBar1Change(); }));
     connect(SizeBar, &QSlider::valueChanged, this, [this] { ShowSize(); });
     connect(Legend, &TLegend::CheckChanged, this, ShowingErrors([this] { LegendChangeCheck(); }));
+    connect(Legend, &TLegend::FoldChanged, this, [this] { PlaceGrid(); });
     connect(AnalyteFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
     connect(SubjectFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
     connect(SameScaleBox, &QCheckBox::toggled, this, ShowingErrors([this] { SameScaleClick(); }));

@@ -246,6 +246,7 @@ private:
     void UpdateContentSize();
     void UpdateViewport();
     void UpdateBand();
+    void PlaceGrid();
     void ShowBandView();
     void SetExporting(bool On);
     QPoint ViewportPosition() const;

@@ -284,9 +284,8 @@ void TFeatures::SameScaleClick()
 void TFeatures::BuildGrid(int Rows, int Cols)
 {
     Grid->Build(Rows, Cols, ChartSize());
-    UpdateContentSize();
+    PlaceGrid();
     UpdateBand();
-    UpdateViewport();
 }
 
 // The filter's rows and columns of the current names, laid out as the grid.

@@ -76,13 +76,35 @@ void TFeatures::ScrollBoxScrolled()
     UpdateViewport();
 }
 
-// The scrolled area is the grid, and at least the visible area so that the legend has room over a
-// small grid.
+// The scrolled area is the grid with its margin, and at least the visible area so that the legend
+// has room over a small grid.
 void TFeatures::UpdateContentSize()
 {
     const QSize viewport = ScrollBox->viewport()->size();
-    const QSize grid = Grid->isHidden() ? QSize(0, 0) : Grid->size();
+    const QSize grid = Grid->isHidden() ? QSize(0, 0) : Grid->size() + QSize(Grid->x(), Grid->y());
     fContent->resize(std::max(grid.width(), viewport.width()), std::max(grid.height(), viewport.height()));
+}
+
+// The grid starts right of the legend or below it, whichever margin takes less of the visible
+// area, so that the legend in its place covers none of the first charts. A legend placed far from
+// the top left corner gets no margin: the charts would lose more than it hides.
+void TFeatures::PlaceGrid()
+{
+    constexpr int Gap = 8;
+    const QRect legend = Legend->geometry().translated(-ViewportPosition());
+    const QSize visible = ScrollBox->viewport()->size();
+    const int right = legend.right() + 1 + Gap;
+    const int below = legend.bottom() + 1 + Gap;
+    const bool rightFits = 3 * right <= visible.width();
+    const bool belowFits = 3 * below <= visible.height();
+    QPoint at(0, 0);
+    if (rightFits && (!belowFits || 1LL * right * visible.height() <= 1LL * below * visible.width()))
+        at.setX(right);
+    else if (belowFits)
+        at.setY(below);
+    Grid->move(at);
+    UpdateContentSize();
+    UpdateViewport();
 }
 
 void TFeatures::UpdateViewport()
@@ -127,10 +149,8 @@ void TFeatures::ShowBandView()
 
 bool TFeatures::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Resize) {
-        UpdateContentSize();
-        UpdateViewport();
-    }
+    if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Resize)
+        PlaceGrid();
     return QWidget::eventFilter(Watched, Event);
 }
 

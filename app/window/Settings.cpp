@@ -85,6 +85,8 @@ void TViewerSettings::Restore(TFeatures& Window)
     if (const auto same = ReadBool(s, QStringLiteral("Charts/SameScale")))
         Window.SameScaleBox->setChecked(*same);
     const QRect legend = s.value(QStringLiteral("Legend/Geometry")).toRect();
+    if (const auto folded = ReadBool(s, QStringLiteral("Legend/Folded")))
+        Window.Legend->SetFolded(*folded);
     if (legend.width() >= TLegend::MinSide && legend.height() >= TLegend::MinSide)
         Window.PlaceLegend(legend);
     Window.Recent.SetFiles(s.value(QStringLiteral("Recent/Files")).toStringList());
@@ -103,6 +105,7 @@ void TViewerSettings::Save(const TFeatures& Window)
     s.setValue(QStringLiteral("Charts/Mean"), Window.MeanByDefault());
     s.setValue(QStringLiteral("Charts/SameScale"), Window.SameScaleBox->isChecked());
     s.setValue(QStringLiteral("Legend/Geometry"), Window.LegendPlace());
+    s.setValue(QStringLiteral("Legend/Folded"), Window.Legend->Folded());
     s.setValue(QStringLiteral("Recent/Files"), Window.Recent.Files());
     Window.Overview->SaveChoices(s);
     s.setValue(QStringLiteral("Charts/Bars"), BarsName(Window.Study().Bars()));
