@@ -111,7 +111,10 @@ void TFeatures::UpdateViewport()
 {
     const QRect visible(ViewportPosition(), ScrollBox->viewport()->size());
     Grid->SetViewport(visible.translated(-Grid->pos()));
-    Legend->SetBounds(visible);
+    // Before the window is shown its visible area is a placeholder's, which would shrink the
+    // legend for good.
+    if (isVisible())
+        Legend->SetBounds(visible);
     ShowBandView();
 }
 

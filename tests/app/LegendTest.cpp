@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -241,10 +242,18 @@ TEST_F(LegendFoldTest, FoldsToItsTitleAndIsRemembered)
         QTest::mouseClick(w.Legend->FoldButton(), Qt::LeftButton);
         EXPECT_FALSE(w.Legend->Folded());
         EXPECT_EQ(w.Legend->size(), QSize(150, 120));
+        w.SizeBar->setValue(80);
         w.close();
     }
-    TFeatures w({}, remembering);
+    // The remembered chart size and the study named on the command line build the grid before the
+    // window is shown; the legend keeps its size all the same.
+    const QString study = Path("study.fmat");
+    MakeMatrix(LargeStudy())->SaveToFile(study);
+    TFeatures w(study, remembering);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_FALSE(w.Legend->Folded());
+    EXPECT_EQ(w.Legend->geometry(), QRect(8, 8, 150, 120));
 }
 
 } // namespace
