@@ -9,8 +9,8 @@ class TFeatures;
 // The viewer's remembered settings in the user's one settings file: the window's geometry, the
 // chart size, Log, Mean, same scale, the error bars, the time orders set by hand, the legend's
 // place, size and fold, the last folders of the file dialogs, the recent studies and the groups
-// table chosen for each study. A damaged or unreadable file is ignored with one line in the message log;
-// nothing that is missing changes what the window shows.
+// table chosen for each study. A damaged or unreadable file is ignored with one line in the
+// message log; nothing that is missing changes what the window shows.
 class TViewerSettings
 {
 public:
