@@ -86,7 +86,7 @@ const std::vector<TOption>& Options()
                 s.Line.Mode = TRunMode::Summary;
                 s.Line.SummaryTarget = v;
             }},
-        {"--groups", true, true,
+        {"--groups", true, false,
             [](TParseState& s, const QString& v) {
                 if (v.isEmpty())
                     throw TUsageError(QStringLiteral("--groups needs a groups table"));
@@ -221,6 +221,8 @@ void CheckCombination(const TParseState& s)
     // The report names every chart at its row and column already.
     if (s.LabelsSeen && s.Line.Mode != TRunMode::Export && !summary)
         throw TUsageError(QStringLiteral("option --labels needs --export"));
+    if (!s.Line.GroupsFile.isEmpty() && s.Line.FileName.isEmpty())
+        throw TUsageError(QStringLiteral("--groups needs the study to group"));
     if (summary && s.Line.FileName.isEmpty())
         throw TUsageError(QStringLiteral("--summary needs the file to summarise"));
     if (s.Positionals > 1)
@@ -263,7 +265,7 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  quiloviewer [--bars sd|sem|ci95] [FILE]\n"
+        "  quiloviewer [--bars sd|sem|ci95] [--groups FILE] [FILE]\n"
         "  quiloviewer --export DIR [--format png|svg|pdf] [--investigator NAME] [--data-type NAME]\n"
         "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
         "              [--subjects TEXT] [--same-scale] [--labels] [--bars sd|sem|ci95]\n"
@@ -322,7 +324,8 @@ QString UsageText()
         "  --groups FILE        the groups table (columns subject and group, TSV or CSV); without it\n"
         "                       FILE's STUDY.groups.tsv or STUDY.groups.csv beside it is read. The\n"
         "                       subjects are then ordered by group, and in --subjects group:NAME\n"
-        "                       (or group:\"NAME WITH SPACES\") keeps the subjects of a group\n"
+        "                       (or group:\"NAME WITH SPACES\") keeps the subjects of a group. The\n"
+        "                       window shows FILE by group and remembers the table for it\n"
         "  --check-update       look for a newer release and print the result\n"
         "  --help               print this text\n"
         "  --version            print the version\n"

@@ -4,8 +4,12 @@
 #include "matrix/FeatureMatrix.h"
 #include "matrix/table/GroupsTable.h"
 #include "matrix/table/SummaryTable.h"
+#include "matrix/table/TableError.h"
+#include "matrix/table/TableImport.h"
+#include "matrix/table/TableRecords.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 QString GroupsFileBeside(const QString& StudyFile)
@@ -30,4 +34,21 @@ QString ApplyGroupsTable(TShownStudy& Study, const QString& FileName)
     const TGroupsTable table = LoadGroupsTable(file);
     Study.SetGroups(table, file);
     return UnknownSubjectsWarning(file, TSubjectGroups(table, AllSubjects(*Study.Matrix())).Unknown());
+}
+
+bool IsGroupsTableFile(const QString& FileName)
+{
+    constexpr qint64 HeaderLimit = 4096;
+    QFile file(FileName);
+    if (!IsTableFile(FileName) || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.readLine(HeaderLimit);
+    try {
+        TTableRecords records(header, TTableRecords::DetectFormat(header));
+        QStringList fields;
+        return records.Next(fields)
+            && fields == QStringList {QStringLiteral("subject"), QStringLiteral("group")};
+    } catch (const ETableError&) {
+        return false;
+    }
 }

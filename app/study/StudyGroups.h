@@ -14,3 +14,7 @@ QString GroupsFileBeside(const QString& StudyFile);
 // naming the file. Answers the one warning that lists the subjects the table names and the study
 // (any investigator) lacks; empty when there are none.
 QString ApplyGroupsTable(TShownStudy& Study, const QString& FileName);
+
+// Whether FileName is a groups table rather than a point table: a table file whose header names
+// exactly the columns subject and group. A file that cannot be read is not one.
+bool IsGroupsTableFile(const QString& FileName);

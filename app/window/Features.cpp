@@ -8,6 +8,7 @@
 #include "app/window/ChartGrid.h"
 #include "app/window/ChartWindow.h"
 #include "app/window/FlowLayout.h"
+#include "app/window/GroupBand.h"
 #include "app/window/Legend.h"
 #include "app/window/MenuBar.h"
 #include "app/window/Settings.h"
@@ -136,8 +137,10 @@ void TFeatures::CreateControls()
     CreatePanel();
     CreateScrollBox();
     WarningBar = new TWarningBar(this);
+    GroupBand = new TGroupBand(this);
     layout->addWidget(Panel1);
     layout->addWidget(WarningBar);
+    layout->addWidget(GroupBand);
     layout->addWidget(ScrollBox);
     CreateOverview();
     layout->addWidget(Overview);
@@ -249,6 +252,7 @@ void TFeatures::ConnectHandlers()
     connect(SizeBar, &QSlider::valueChanged, this, ShowingErrors([this] { SmallScrollBar1Change(); }));
     connect(SizeBar, &QSlider::valueChanged, this, [this] { ShowSize(); });
     connect(Legend, &TLegend::CheckChanged, this, ShowingErrors([this] { LegendChangeCheck(); }));
+    connect(Legend, &TLegend::FoldChanged, this, [this] { PlaceGrid(); });
     connect(AnalyteFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
     connect(SubjectFilter, &QLineEdit::textChanged, this, ShowingErrors([this] { FilterChange(); }));
     connect(SameScaleBox, &QCheckBox::toggled, this, ShowingErrors([this] { SameScaleClick(); }));
@@ -291,15 +295,18 @@ void TFeatures::FormCreate(const QString& FileToOpen, const TFeaturesStartup& St
     if (Startup.RegisterFileType)
         Startup.RegisterFileType();
     if (!FileToOpen.isEmpty())
-        OpenFromCommandLine(FileToOpen);
+        OpenFromCommandLine(FileToOpen, Startup.GroupsFile);
 }
 
 // A study named on the command line that cannot be read leaves the window open and empty, so that
-// the user can open another; the message comes once the window is up, over it.
-void TFeatures::OpenFromCommandLine(const QString& FileName)
+// the user can open another; the message comes once the window is up, over it. So does the error
+// of a groups table that cannot be read, over the study shown without groups.
+void TFeatures::OpenFromCommandLine(const QString& FileName, const QString& GroupsFile)
 {
     try {
         LoadFile(FileName);
+        if (!GroupsFile.isEmpty())
+            ApplyGroups(GroupsFile);
     } catch (...) {
         QTimer::singleShot(0, this, [Error = std::current_exception()] { TApplication::ShowError(Error); });
     }

@@ -25,6 +25,7 @@ class QSlider;
 class TCenteredNotice;
 class TChartGrid;
 class TFlowLayout;
+class TGroupBand;
 class TMenuBar;
 class TStartView;
 class TOverviewPanel;
@@ -55,6 +56,7 @@ struct TFeaturesStartup
     std::function<void()> CheckForUpdates; // the Help menu's item; absent when unset
     bool RememberSettings = false; // restore and keep the user's settings file
     std::optional<TErrorBars> Bars; // the command line's error bars, over the remembered ones
+    QString GroupsFile; // the command line's groups table for the file it opens
 };
 
 // The main window: a tool bar of controls above a scroll box that holds the grid of charts (one
@@ -86,6 +88,8 @@ public:
     QAction* ReportAction = nullptr; // "Save report...", in the tool bar's context menu
     QScrollArea* ScrollBox = nullptr;
     TChartGrid* Grid = nullptr;
+    // Above the grid with a groups table: each group's name over its columns.
+    TGroupBand* GroupBand = nullptr;
     TLegend* Legend = nullptr;
     TImageList* ImageList = nullptr;
     // Keep only the analytes (rows) and subjects (columns) that one of the words keeps (TNameTerm).
@@ -133,6 +137,9 @@ public:
     // "Open groups...": asks for a groups table and puts the shown study's subjects in its groups;
     // a table that cannot be read leaves the study as it was and raises its error.
     void OpenGroupsClick();
+    // Puts the shown study's subjects in the groups of Table (a drop, the command line, the menu)
+    // and remembers it for the study's file.
+    void ApplyGroups(const QString& Table);
     // Opens a study of Open Recent; one that is gone is removed from the list with a message.
     void OpenRecent(const QString& File);
     // The legend's Mean row, and whether a study opens with it checked.
@@ -244,7 +251,7 @@ private:
     void FitIntoScreen();
     void FollowMean();
     void FormCreate(const QString& FileToOpen, const TFeaturesStartup& Startup);
-    void OpenFromCommandLine(const QString& FileName);
+    void OpenFromCommandLine(const QString& FileName, const QString& GroupsFile);
     void ChangeStudy(const std::function<void()>& Change);
     void ShowChoices();
     void RebuildLegend();
@@ -255,12 +262,16 @@ private:
     void ScrollBoxScrolled();
     void UpdateContentSize();
     void UpdateViewport();
+    void UpdateBand();
+    void PlaceGrid();
+    void ShowBandView();
     void SetExporting(bool On);
     QPoint ViewportPosition() const;
     void ClearSelection();
     void BuildShownGrid();
     THxChart* HiddenChart(int Row, int Col);
     void WarnOfUnreadTimes();
+    QString RememberedGroups(const QString& Study);
 
     TShownStudy fStudy;
     QWidget* fContent = nullptr; // the scrolled area: the grid with the legend above it

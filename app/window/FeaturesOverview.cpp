@@ -64,6 +64,7 @@ void TFeatures::ShowOverview(bool On)
         return OverviewBtn->setChecked(On);
     ScrollBox->setVisible(!On);
     Overview->setVisible(On);
+    UpdateBand();
     if (On)
         Overview->Refresh();
 }

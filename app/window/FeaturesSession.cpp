@@ -68,7 +68,7 @@ void TFeatures::FollowMean()
 
 QRect TFeatures::LegendPlace() const
 {
-    return fLegendPlace ? *fLegendPlace : Legend->geometry().translated(-ViewportPosition());
+    return fLegendPlace ? *fLegendPlace : Legend->UnfoldedGeometry().translated(-ViewportPosition());
 }
 
 // The visible area bounds the legend, and it is known only once the window is shown: until then
@@ -80,8 +80,8 @@ void TFeatures::PlaceLegend(const QRect& Place)
         return;
     }
     fLegendPlace.reset();
-    Legend->setGeometry(Place.translated(ViewportPosition()));
-    UpdateViewport();
+    Legend->SetUnfoldedGeometry(Place.translated(ViewportPosition()));
+    PlaceGrid();
 }
 
 void TFeatures::closeEvent(QCloseEvent* Event)

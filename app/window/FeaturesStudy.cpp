@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,13 +51,13 @@ bool HoldsItems(const QComboBox& Box, const QStringList& Items)
     return true;
 }
 
-// Puts the study's subjects in the groups of the table beside it, when there is one. A table that
-// cannot be read must not keep the study from opening: its error is answered as a note, as is the
-// list of subjects it names that the study lacks.
-QString GroupsBeside(TShownStudy& Study)
+// Puts the study's subjects in the groups of Table, or of the table beside it when Table is empty
+// and there is one. A table that cannot be read must not keep the study from opening: its error is
+// answered as a note, as is the list of subjects it names that the study lacks.
+QString GroupsOnOpening(TShownStudy& Study, const QString& Table)
 {
     try {
-        return ApplyGroupsTable(Study, {});
+        return ApplyGroupsTable(Study, Table);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -75,10 +76,11 @@ TLoadWarning TFeatures::LoadFile(const QString& FileName)
     WarningBar->hide();
     Status->Clear();
     fTimesWarned.clear();
+    const QString table = RememberedGroups(FileName);
     QString groupsNote;
     ChangeStudy([&] {
         fStudy.Open(std::move(mat), FileName);
-        groupsNote = GroupsBeside(fStudy);
+        groupsNote = GroupsOnOpening(fStudy, table);
     });
     Recent.Add(FileName);
     QStringList notes;
@@ -111,12 +113,34 @@ void TFeatures::OpenGroupsClick()
     if (!DialogService().OpenFile(
             QStringLiteral("Open groups"), QStringLiteral("Groups tables|*.tsv *.csv *.txt"), path))
         return;
+    ApplyGroups(path);
+}
+
+void TFeatures::ApplyGroups(const QString& Table)
+{
+    if (fExporting || !fStudy.Matrix())
+        return;
     QString note;
-    ChangeStudy([&] { note = ApplyGroupsTable(fStudy, path); });
+    ChangeStudy([&] { note = ApplyGroupsTable(fStudy, Table); });
+    if (fSettings && !fStudy.StudyFile().isEmpty())
+        fSettings->SetGroupsTable(fStudy.StudyFile(), Table);
     if (note.isEmpty())
         WarningBar->hide();
     else
         WarningBar->ShowWarning(note);
+}
+
+// The groups table chosen for the study before; one that is gone is forgotten with a note in the
+// status bar, and the table beside the study, if any, applies instead.
+QString TFeatures::RememberedGroups(const QString& Study)
+{
+    const QString table = fSettings ? fSettings->GroupsTable(Study) : QString();
+    if (table.isEmpty() || QFileInfo(table).isFile())
+        return table;
+    fSettings->SetGroupsTable(Study, {});
+    Status->Warn(QStringLiteral("The groups table %1 chosen for %2 no longer exists; it is forgotten")
+                     .arg(QDir::toNativeSeparators(table), QFileInfo(Study).fileName()));
+    return {};
 }
 
 void TFeatures::ShowMatrix(std::unique_ptr<TFeatureMatrix> mat, const std::optional<QString>& aUser)
@@ -175,6 +199,7 @@ void TFeatures::ShowStudyState()
     MenuBar->ChartMenu->setEnabled(charts);
     ShowSummaryState();
     UpdateContentSize();
+    UpdateBand();
 }
 
 void TFeatures::ShowChoices()
@@ -261,8 +286,8 @@ void TFeatures::SameScaleClick()
 void TFeatures::BuildGrid(int Rows, int Cols)
 {
     Grid->Build(Rows, Cols, ChartSize());
-    UpdateContentSize();
-    UpdateViewport();
+    PlaceGrid();
+    UpdateBand();
 }
 
 // The filter's rows and columns of the current names, laid out as the grid.

@@ -1,7 +1,10 @@
 #include "app/study/StudyFile.h"
+#include "app/study/StudyGroups.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/Features.h"
+#include "app/window/GroupBand.h"
 #include "app/window/Legend.h"
+#include "app/window/StatusMessages.h"
 #include "platform/Application.h"
 
 #include <QCursor>
@@ -15,8 +18,9 @@
 
 namespace {
 
-// The first ".fmat" file or point table among dropped items, or an empty string.
-QString DroppedMatrix(const QMimeData* data)
+// The first ".fmat" file or table (a study's or a groups table) among dropped items, or an empty
+// string.
+QString DroppedFile(const QMimeData* data)
 {
     if (!data)
         return {};
@@ -73,45 +77,111 @@ void TFeatures::ScrollBoxScrolled()
     UpdateViewport();
 }
 
-// The scrolled area is the grid, and at least the visible area so that the legend has room over a
-// small grid.
+// The scrolled area is the grid with its margin, and at least the visible area so that the legend
+// has room over a small grid.
 void TFeatures::UpdateContentSize()
 {
     const QSize viewport = ScrollBox->viewport()->size();
-    const QSize grid = Grid->isHidden() ? QSize(0, 0) : Grid->size();
+    const QSize grid = Grid->isHidden() ? QSize(0, 0) : Grid->size() + QSize(Grid->x(), Grid->y());
     fContent->resize(std::max(grid.width(), viewport.width()), std::max(grid.height(), viewport.height()));
+}
+
+// The grid starts right of the legend or below it, whichever margin takes less of the visible
+// area, so that the legend in its place covers none of the first charts. A legend placed far from
+// the top left corner gets no margin: the charts would lose more than it hides.
+void TFeatures::PlaceGrid()
+{
+    constexpr int Gap = 8;
+    const QRect legend = Legend->geometry().translated(-ViewportPosition());
+    const QSize visible = ScrollBox->viewport()->size();
+    const int right = legend.right() + 1 + Gap;
+    const int below = legend.bottom() + 1 + Gap;
+    const bool rightFits = 3 * right <= visible.width();
+    const bool belowFits = 3 * below <= visible.height();
+    QPoint at(0, 0);
+    if (rightFits && (!belowFits || 1LL * right * visible.height() <= 1LL * below * visible.width()))
+        at.setX(right);
+    else if (belowFits)
+        at.setY(below);
+    Grid->move(at);
+    UpdateContentSize();
+    UpdateViewport();
 }
 
 void TFeatures::UpdateViewport()
 {
     const QRect visible(ViewportPosition(), ScrollBox->viewport()->size());
     Grid->SetViewport(visible.translated(-Grid->pos()));
-    Legend->SetBounds(visible);
+    // Before the window is shown its visible area is a placeholder's, which would shrink the
+    // legend for good.
+    if (isVisible())
+        Legend->SetBounds(visible);
+    ShowBandView();
+}
+
+// The band's headings follow the grid's columns: one per run of shown columns in the same group.
+// It shows with a groups table while the grid does.
+void TFeatures::UpdateBand()
+{
+    std::vector<TGroupBand::TSpan> spans;
+    const TSubjectGroups* groups = fStudy.Groups();
+    const std::vector<int>& cols = Shown().Cols();
+    if (groups && fStudy.Subs() && Grid->Cols() == static_cast<int>(cols.size())) {
+        int last = -2;
+        for (int i = 0; i < Grid->Cols(); ++i) {
+            const int group = groups->GroupOf(fStudy.Subs()->at(cols[static_cast<std::size_t>(i)]));
+            if (group == last && !spans.empty())
+                spans.back().Last = i;
+            else
+                spans.push_back({group < 0 ? TSubjectGroups::NoGroup() : groups->Groups().at(group), i, i});
+            last = group;
+        }
+    }
+    GroupBand->SetSpans(std::move(spans), Grid->ChartSize() + 2 * TChartGrid::CellMargin);
+    GroupBand->setVisible(!GroupBand->Spans().empty() && !OverviewShown() && Grid->isVisibleTo(this));
+    ShowBandView();
+}
+
+void TFeatures::ShowBandView()
+{
+    if (GroupBand->isHidden())
+        return;
+    QWidget* viewport = ScrollBox->viewport();
+    const int left = viewport->mapTo(this, QPoint(0, 0)).x() - GroupBand->x();
+    GroupBand->SetView(left + Grid->x() - ScrollBox->horizontalScrollBar()->value(), left, viewport->width());
 }
 
 bool TFeatures::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Resize) {
-        UpdateContentSize();
-        UpdateViewport();
-    }
+    if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Resize)
+        PlaceGrid();
     return QWidget::eventFilter(Watched, Event);
 }
 
 void TFeatures::dragEnterEvent(QDragEnterEvent* Event)
 {
-    if (!fExporting && !DroppedMatrix(Event->mimeData()).isEmpty())
+    if (!fExporting && !DroppedFile(Event->mimeData()).isEmpty())
         Event->acceptProposedAction();
 }
 
+// A table whose columns are exactly subject and group puts the shown study's subjects in groups;
+// any other file is opened as a study.
 void TFeatures::dropEvent(QDropEvent* Event)
 {
-    const QString path = DroppedMatrix(Event->mimeData());
+    const QString path = DroppedFile(Event->mimeData());
     if (path.isEmpty() || fExporting)
         return;
     Event->acceptProposedAction();
+    if (IsGroupsTableFile(path) && !fStudy.Matrix()) {
+        Status->Warn(
+            QStringLiteral("%1 is a groups table: open its study first").arg(QFileInfo(path).fileName()));
+        return;
+    }
     TApplication::RunShowingErrors([this, &path] {
-        LoadFile(path);
+        if (IsGroupsTableFile(path))
+            ApplyGroups(path);
+        else
+            LoadFile(path);
         return true;
     });
 }

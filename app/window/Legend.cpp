@@ -5,7 +5,11 @@
 #include "platform/Bitmap.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolButton>
 #include <algorithm>
 
 namespace {
@@ -30,7 +34,92 @@ TLegend::TLegend(QWidget* Parent)
     viewport()->setAutoFillBackground(false);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    // Below the title bar the rows' own repaints reach the screen through the opacity effect
+    // only in part, so a changed row repaints the whole legend.
+    connect(this, &QListWidget::itemChanged, this, [this] { update(); });
+    CreateTitle();
     Attach();
+}
+
+// The title bar sits in a margin above the rows; a press on it drags and resizes the legend as one
+// on the rows does, and its arrow folds the rows away.
+void TLegend::CreateTitle()
+{
+    setViewportMargins(0, TitleHeight, 0, 0);
+    fTitle = new QWidget(this);
+    fTitle->setObjectName(QStringLiteral("LegendTitle"));
+    auto* layout = new QHBoxLayout(fTitle);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(2);
+    fFoldButton = new QToolButton(fTitle);
+    fFoldButton->setObjectName(QStringLiteral("LegendFold"));
+    fFoldButton->setAutoRaise(true);
+    fFoldButton->setFocusPolicy(Qt::NoFocus);
+    fFoldButton->setFixedSize(TitleHeight - 2, TitleHeight - 2);
+    auto* label = new QLabel(QStringLiteral("Series"), fTitle);
+    layout->addWidget(fFoldButton);
+    layout->addWidget(label, 1);
+    fTitle->installEventFilter(this);
+    label->installEventFilter(this);
+    connect(fFoldButton, &QToolButton::clicked, this, [this] {
+        SetFolded(!fFolded);
+        emit FoldChanged(fFolded);
+    });
+    SetFolded(false);
+}
+
+int TLegend::FoldedHeight() const
+{
+    return TitleHeight + 2 * frameWidth();
+}
+
+void TLegend::SetFolded(bool On)
+{
+    const QRect unfolded = UnfoldedGeometry();
+    fFolded = On;
+    fFoldButton->setArrowType(On ? Qt::RightArrow : Qt::DownArrow);
+    fFoldButton->setToolTip(
+        On ? QStringLiteral("Show the series") : QStringLiteral("Fold the legend to its title"));
+    setVerticalScrollBarPolicy(On ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    SetUnfoldedGeometry(unfolded);
+}
+
+QRect TLegend::UnfoldedGeometry() const
+{
+    return fFolded ? QRect(pos(), QSize(width(), fUnfoldedHeight)) : geometry();
+}
+
+void TLegend::SetUnfoldedGeometry(const QRect& Geometry)
+{
+    fUnfoldedHeight = Geometry.height();
+    setGeometry(
+        Inside(fFolded ? QRect(Geometry.topLeft(), QSize(Geometry.width(), FoldedHeight())) : Geometry));
+}
+
+void TLegend::resizeEvent(QResizeEvent* Event)
+{
+    QListWidget::resizeEvent(Event);
+    const int frame = frameWidth();
+    fTitle->setGeometry(frame, frame, width() - 2 * frame, TitleHeight);
+}
+
+bool TLegend::eventFilter(QObject* Watched, QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        LegendMouseDown(mouse->button(), mouse->globalPosition());
+        return true;
+    }
+    case QEvent::MouseMove:
+        LegendMouseMove(static_cast<QMouseEvent*>(Event)->globalPosition());
+        return true;
+    case QEvent::MouseButtonRelease:
+        LegendMouseUp();
+        return true;
+    default:
+        return QListWidget::eventFilter(Watched, Event);
+    }
 }
 
 void TLegend::Attach()
@@ -127,10 +216,13 @@ void TLegend::SetBounds(const QRect& Bounds)
 
 QRect TLegend::Inside(QRect r) const
 {
+    if (fFolded)
+        r.setHeight(FoldedHeight());
     if (fBounds.isEmpty())
         return r;
     r.setWidth(std::max(MinSide, std::min(r.width(), fBounds.width())));
-    r.setHeight(std::max(MinSide, std::min(r.height(), fBounds.height())));
+    if (!fFolded)
+        r.setHeight(std::max(MinSide, std::min(r.height(), fBounds.height())));
     r.moveLeft(std::max(fBounds.left(), std::min(r.left(), fBounds.right() + 1 - r.width())));
     r.moveTop(std::max(fBounds.top(), std::min(r.top(), fBounds.bottom() + 1 - r.height())));
     return r;

@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <vector>
 
+class QLabel;
+class QToolButton;
 class TImageList;
 
 // The floating, semi-transparent list of check boxes that chooses the series every chart shows: one
-// row per copy and a last row "Mean", each with its colour swatch. The left button drags it, the
-// right one resizes it.
+// row per copy and a last row "Mean", each with its colour swatch, below a title bar whose arrow
+// folds the list away and back. The left button drags it, the right one resizes it.
 class TLegend : public QListWidget
 {
     Q_OBJECT
@@ -20,7 +22,9 @@ public:
     static constexpr int MinSide = 40;
     static constexpr int SwatchSize = 8;
     static constexpr int DefaultWidth = 113;
-    static constexpr int DefaultHeight = 89;
+    static constexpr int TitleHeight = 18;
+    // The rows' 89 pixels below the title bar.
+    static constexpr int DefaultHeight = 89 + TitleHeight;
 
     explicit TLegend(QWidget* Parent);
 
@@ -42,6 +46,14 @@ public:
     // sets no bounds.
     void SetBounds(const QRect& Bounds);
 
+    // Folded, only the title bar shows; the size the legend has unfolded is kept.
+    bool Folded() const { return fFolded; }
+    void SetFolded(bool On);
+    QToolButton* FoldButton() const { return fFoldButton; }
+    // The legend's geometry as it is when unfolded, and setting it whether folded or not.
+    QRect UnfoldedGeometry() const;
+    void SetUnfoldedGeometry(const QRect& Geometry);
+
     void LegendMouseDown(Qt::MouseButton Button, QPointF ScreenPos);
     void LegendMouseMove(QPointF ScreenPos);
     void LegendMouseUp();
@@ -55,15 +67,21 @@ public:
 signals:
     // A row's check box was changed by the user.
     void CheckChanged();
+    // The user folded or unfolded the legend.
+    void FoldChanged(bool Folded);
 
 protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void AppendRow(const QString& Text, int ImageIndex, const TImageList& ImageList, bool Checkable,
         Qt::CheckState State);
+    void CreateTitle();
+    int FoldedHeight() const;
     void Attach();
     void Detach();
     // The geometry r moved inside the bounds, and shrunk to them when it is bigger.
@@ -71,4 +89,8 @@ private:
 
     QMetaObject::Connection fChangeConnection;
     QRect fBounds;
+    QWidget* fTitle = nullptr;
+    QToolButton* fFoldButton = nullptr;
+    bool fFolded = false;
+    int fUnfoldedHeight = DefaultHeight;
 };

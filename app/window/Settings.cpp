@@ -39,6 +39,14 @@ template<class T> std::optional<T> Read(const QSettings& Settings, const QString
     return value.value<T>();
 }
 
+const QString GroupsTablesKey = QStringLiteral("Groups/Tables");
+
+// Studies are known by their absolute path, however they were named when opened.
+QString StudyKey(const QString& Study)
+{
+    return QFileInfo(Study).absoluteFilePath();
+}
+
 std::optional<bool> ReadBool(const QSettings& Settings, const QString& Key)
 {
     const QString text = Settings.value(Key).toString();
@@ -77,6 +85,8 @@ void TViewerSettings::Restore(TFeatures& Window)
     if (const auto same = ReadBool(s, QStringLiteral("Charts/SameScale")))
         Window.SameScaleBox->setChecked(*same);
     const QRect legend = s.value(QStringLiteral("Legend/Geometry")).toRect();
+    if (const auto folded = ReadBool(s, QStringLiteral("Legend/Folded")))
+        Window.Legend->SetFolded(*folded);
     if (legend.width() >= TLegend::MinSide && legend.height() >= TLegend::MinSide)
         Window.PlaceLegend(legend);
     Window.Recent.SetFiles(s.value(QStringLiteral("Recent/Files")).toStringList());
@@ -95,6 +105,7 @@ void TViewerSettings::Save(const TFeatures& Window)
     s.setValue(QStringLiteral("Charts/Mean"), Window.MeanByDefault());
     s.setValue(QStringLiteral("Charts/SameScale"), Window.SameScaleBox->isChecked());
     s.setValue(QStringLiteral("Legend/Geometry"), Window.LegendPlace());
+    s.setValue(QStringLiteral("Legend/Folded"), Window.Legend->Folded());
     s.setValue(QStringLiteral("Recent/Files"), Window.Recent.Files());
     Window.Overview->SaveChoices(s);
     s.setValue(QStringLiteral("Charts/Bars"), BarsName(Window.Study().Bars()));
@@ -115,5 +126,21 @@ void TViewerSettings::SetFolderOfFile(TFolder Kind, const QString& File)
 void TViewerSettings::SetFolder(TFolder Kind, const QString& Dir)
 {
     fSettings->setValue(FolderKey(Kind), Dir);
+    fSettings->sync();
+}
+
+QString TViewerSettings::GroupsTable(const QString& Study) const
+{
+    return fSettings->value(GroupsTablesKey).toMap().value(StudyKey(Study)).toString();
+}
+
+void TViewerSettings::SetGroupsTable(const QString& Study, const QString& Table)
+{
+    QVariantMap tables = fSettings->value(GroupsTablesKey).toMap();
+    if (Table.isEmpty())
+        tables.remove(StudyKey(Study));
+    else
+        tables.insert(StudyKey(Study), QFileInfo(Table).absoluteFilePath());
+    fSettings->setValue(GroupsTablesKey, tables);
     fSettings->sync();
 }

@@ -8,8 +8,9 @@ class TFeatures;
 
 // The viewer's remembered settings in the user's one settings file: the window's geometry, the
 // chart size, Log, Mean, same scale, the error bars, the time orders set by hand, the legend's
-// place and size, the last folders of the file dialogs and the recent studies. A damaged or unreadable file
-// is ignored with one line in the message log; nothing that is missing changes what the window shows.
+// place, size and fold, the last folders of the file dialogs, the recent studies and the groups
+// table chosen for each study. A damaged or unreadable file is ignored with one line in the
+// message log; nothing that is missing changes what the window shows.
 class TViewerSettings
 {
 public:
@@ -33,6 +34,11 @@ public:
     // Remembers the folder of File (a file) or of Dir (a folder).
     void SetFolderOfFile(TFolder Kind, const QString& File);
     void SetFolder(TFolder Kind, const QString& Dir);
+
+    // The groups table chosen for the study in the file Study; empty when none was.
+    QString GroupsTable(const QString& Study) const;
+    // Remembers Table as the groups table of Study at once; an empty Table forgets it.
+    void SetGroupsTable(const QString& Study, const QString& Table);
 
 private:
     std::unique_ptr<QSettings> fSettings;

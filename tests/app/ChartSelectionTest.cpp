@@ -315,10 +315,10 @@ TEST_F(FilterTest, ScrollRangeAndLegendFollowTheNarrowedGrid)
 
     w.AnalyteFilter->setText("A1");
     w.SubjectFilter->setText("S2");
-    // A1, A10..A19 and S2, S20..S29: 11 x 11 cells.
+    // A1, A10..A19 and S2, S20..S29: 11 x 11 cells, after the legend's margin.
     const int cell = 256 + 2 * TChartGrid::CellMargin;
-    EXPECT_EQ(v->maximum(), std::max(0, 11 * cell - w.ScrollBox->viewport()->height()));
-    EXPECT_EQ(h->maximum(), std::max(0, 11 * cell - w.ScrollBox->viewport()->width()));
+    EXPECT_EQ(v->maximum(), std::max(0, 11 * cell + w.Grid->y() - w.ScrollBox->viewport()->height()));
+    EXPECT_EQ(h->maximum(), std::max(0, 11 * cell + w.Grid->x() - w.ScrollBox->viewport()->width()));
     EXPECT_EQ(w.Legend->mapTo(&w, QPoint(0, 0)), legendOnScreen);
 
     w.AnalyteFilter->setText("A29");

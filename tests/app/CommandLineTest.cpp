@@ -100,6 +100,9 @@ TEST(CommandLine, FormatAndReport)
     EXPECT_EQ(summary.ExportFormat, "svg");
     EXPECT_TRUE(summary.Labels && summary.Log);
     EXPECT_EQ(ParseCommandLine({"--summary=s.pdf", "f.fmat"}).GroupsFile, "");
+    const TCommandLine window = ParseCommandLine({"--groups", "g.tsv", "f.fmat"});
+    EXPECT_EQ(window.Mode, TRunMode::Window);
+    EXPECT_EQ(window.GroupsFile, "g.tsv");
 }
 
 TEST(CommandLine, Overview)
@@ -208,7 +211,8 @@ TEST(CommandLine, UsageErrors)
         {"--summary", "out"},
         {"--summary=", "a.fmat"},
         {"--summary", "out", "--groups=", "a.fmat"},
-        {"--groups", "g.tsv", "a.fmat"},
+        {"--groups", "g.tsv"},
+        {"--check-update", "--groups", "g.tsv"},
     };
     for (const QStringList& args : rows) {
         SCOPED_TRACE(args.join(' ').toStdString());

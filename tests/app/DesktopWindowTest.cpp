@@ -232,7 +232,7 @@ TEST_F(DesktopWindowTest, SettingsComeBackAfterARestartAndNotWithoutTheFile)
     EXPECT_FALSE(fresh.LogSwitch->isChecked());
     EXPECT_FALSE(fresh.MenuBar->MeanAction->isChecked());
     EXPECT_TRUE(fresh.Recent.Files().isEmpty());
-    EXPECT_EQ(fresh.Legend->geometry(), QRect(8, 8, 113, 89));
+    EXPECT_EQ(fresh.Legend->geometry(), QRect(8, 8, 113, 107));
 }
 
 TEST_F(DesktopWindowTest, ADamagedSettingsFileIsIgnoredWithOneLogLine)
@@ -252,7 +252,7 @@ TEST_F(DesktopWindowTest, ADamagedSettingsFileIsIgnoredWithOneLogLine)
         file.close();
         TFeatures w({}, Remembering());
         EXPECT_FALSE(w.LogSwitch->isChecked());
-        EXPECT_EQ(w.Legend->geometry(), QRect(8, 8, 113, 89));
+        EXPECT_EQ(w.Legend->geometry(), QRect(8, 8, 113, 107));
         EXPECT_EQ(MessageLog().size(), lines);
         if (lines == 1) {
             EXPECT_TRUE(MessageLog()[0].contains("settings file")) << MessageLog()[0].toStdString();

@@ -60,7 +60,7 @@ TEST_F(FeaturesTest, StartsEmptyWithTheFormLayout)
         {w.User, {216, 5, 129, 22}},
         {w.Mode, {440, 5, 153, 22}},
         {w.LogSwitch, {664, 3, 41, 27}},
-        {w.Legend, {8, 8, 113, 89}},
+        {w.Legend, {8, 8, 113, 107}},
         {w.Grid, {0, 0, 905, 753}},
     };
     for (const auto& [control, geometry] : controls)

@@ -1,12 +1,18 @@
 #include "app/window/Legend.h"
 #include "AppTestSupport.h"
+#include "app/window/ChartGrid.h"
 #include "app/window/Switch.h"
+#include "chart/HxChart.h"
+#include "platform/UserSettings.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 
 namespace {
@@ -44,7 +50,7 @@ TEST_F(LegendTest, LeftButtonDragsRightButtonResizes)
     };
     // Each drag starts from the legend's size at the press; each side stops at 40 on its own.
     const std::vector<Row> rows
-        = {{{60, 40}, {153, 109}}, {{-200, 30}, {40, 99}}, {{25, -300}, {118, 40}}, {{-90, -90}, {40, 40}}};
+        = {{{60, 40}, {153, 127}}, {{-200, 30}, {40, 117}}, {{25, -300}, {118, 40}}, {{-90, -90}, {40, 40}}};
     for (const Row& row : rows) {
         const QSize before = w.Legend->size();
         QTest::mousePress(area, Qt::RightButton, {}, QPoint(20, 20));
@@ -167,6 +173,87 @@ TEST_F(LegendTest, StaysInsideTheVisibleGrid)
     EXPECT_TRUE(VisibleArea(w).contains(w.Legend->geometry()))
         << w.Legend->geometry().x() << "," << w.Legend->geometry().y();
     EXPECT_LE(w.Legend->height(), VisibleArea(w).height());
+}
+
+// In its first place the legend covers none of the first chart, at the window sizes of a laptop and
+// of half its screen, unfolded and folded.
+TEST_F(LegendTest, StartsBesideTheFirstChart)
+{
+    for (const QSize size : {QSize(1366, 700), QSize(683, 700), QSize(1366, 300)}) {
+        TFeatures w;
+        w.resize(size);
+        w.show();
+        w.ShowMatrix(MakeMatrix(LargeStudy()), {});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        for (bool folded : {false, true, false}) {
+            if (w.Legend->Folded() != folded)
+                QTest::mouseClick(w.Legend->FoldButton(), Qt::LeftButton);
+            ASSERT_EQ(w.Legend->Folded(), folded);
+            const QRect legend = GeometryIn(w.Legend, &w);
+            const QRect chart = GeometryIn(w.Grid->GetChart(0, 0), &w);
+            EXPECT_FALSE(legend.intersects(chart))
+                << size.width() << "x" << size.height() << (folded ? " folded" : "") << ": chart at "
+                << chart.x() << "," << chart.y();
+            EXPECT_TRUE(GeometryIn(w.ScrollBox->viewport(), &w).contains(chart.topLeft()));
+        }
+    }
+}
+
+class LegendFoldTest : public TViewerTest
+{
+protected:
+    void SetUp() override { QFile::remove(UserSettingsFile()); }
+    void TearDown() override { QFile::remove(UserSettingsFile()); }
+};
+
+// The arrow in the title folds the rows away and brings them back at their size; the fold comes
+// back after a restart, and so does the unfolded size.
+TEST_F(LegendFoldTest, FoldsToItsTitleAndIsRemembered)
+{
+    TFeaturesStartup remembering;
+    remembering.RememberSettings = true;
+    const QRect place(8, 8, 130, 120);
+    {
+        TFeatures w({}, remembering);
+        w.resize(900, 700);
+        w.show();
+        w.ShowMatrix(MakeMatrix(LargeStudy()), {});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.PlaceLegend(place);
+        QTest::mouseClick(w.Legend->FoldButton(), Qt::LeftButton);
+        EXPECT_TRUE(w.Legend->Folded());
+        EXPECT_LT(w.Legend->height(), TLegend::MinSide);
+        EXPECT_FALSE(w.Legend->viewport()->isVisibleTo(w.Legend) && w.Legend->viewport()->height() > 0);
+        EXPECT_EQ(w.LegendPlace(), place);
+        // Folded, a resize changes only the width.
+        QTest::mousePress(w.Legend->FoldButton()->parentWidget(), Qt::RightButton, {}, QPoint(60, 5));
+        QTest::mouseMove(w.Legend->FoldButton()->parentWidget(), QPoint(80, 60));
+        QTest::mouseRelease(w.Legend->FoldButton()->parentWidget(), Qt::RightButton, {}, QPoint(80, 60));
+        EXPECT_EQ(w.Legend->width(), 150);
+        EXPECT_LT(w.Legend->height(), TLegend::MinSide);
+        w.close();
+    }
+    {
+        TFeatures w({}, remembering);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_TRUE(w.Legend->Folded());
+        EXPECT_EQ(w.LegendPlace(), QRect(8, 8, 150, 120));
+        QTest::mouseClick(w.Legend->FoldButton(), Qt::LeftButton);
+        EXPECT_FALSE(w.Legend->Folded());
+        EXPECT_EQ(w.Legend->size(), QSize(150, 120));
+        w.SizeBar->setValue(80);
+        w.close();
+    }
+    // The remembered chart size and the study named on the command line build the grid before the
+    // window is shown; the legend keeps its size all the same.
+    const QString study = Path("study.fmat");
+    MakeMatrix(LargeStudy())->SaveToFile(study);
+    TFeatures w(study, remembering);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_FALSE(w.Legend->Folded());
+    EXPECT_EQ(w.Legend->geometry(), QRect(8, 8, 150, 120));
 }
 
 } // namespace

@@ -95,9 +95,10 @@ TEST(InteractionE2E, AddBandAsksForTheNameAtOnce)
     const QImage prompt(scratch.filePath("prompt.png"));
     const QImage after(scratch.filePath("after.png"));
     ASSERT_FALSE(prompt.isNull() || after.isNull());
-    // The bar: the pure red pixels at the top of the first chart's plot area.
+    // The bar: the pure red pixels at the top of the first chart's plot area (the grid starts right
+    // of the legend, below the demo's group band).
     QRect bar;
-    const QRect top(20, 40, 240, 60);
+    const QRect top(130, 40, 270, 120);
     for (int y = top.top(); y <= top.bottom(); ++y)
         for (int x = top.left(); x <= top.right(); ++x)
             if (prompt.pixel(x, y) == qRgb(255, 0, 0))
