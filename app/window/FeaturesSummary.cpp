@@ -73,6 +73,7 @@ void TFeatures::ShowSummary(bool On)
         ShowOverview(false);
     ScrollBox->setVisible(!On && !OverviewShown());
     Summary->setVisible(On);
+    UpdateBand();
     // The Chart menu acts on the grid's current chart, which the summary hides.
     MenuBar->ChartMenu->setEnabled(!On && fStudy.HasNames());
 }

@@ -4,6 +4,7 @@
 #include "app/summary/SummaryView.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/ChartWindow.h"
+#include "app/window/GroupBand.h"
 #include "app/window/MenuBar.h"
 #include "app/window/Switch.h"
 #include "chart/HxChart.h"
@@ -88,6 +89,8 @@ TEST_F(SummaryWindowTest, NeedsAGroupsTableAndShowsOneChartPerKeptAnalyteWithALi
     ASSERT_TRUE(Window.SummaryShown());
     EXPECT_TRUE(Window.SummaryBtn->isChecked());
     EXPECT_FALSE(Window.ScrollBox->isVisible());
+    // The grid's group headings go with the grid.
+    EXPECT_FALSE(Window.GroupBand->isVisible());
     ASSERT_EQ(View().ChartCount(), 3);
     THxChart* chart = View().GetChart(1);
     ASSERT_NE(chart, nullptr);
