@@ -119,11 +119,12 @@ void TChartGrid::keyPressEvent(QKeyEvent* Event)
     case Qt::Key_PageDown:
         SetCurrent(fCurrentRow + pageRows, fCurrentCol);
         break;
+    // As in a spreadsheet: Home and End go along the row, with Ctrl to the first and last chart.
     case Qt::Key_Home:
-        SetCurrent(fCurrentRow, 0);
+        SetCurrent(Event->modifiers() & Qt::ControlModifier ? 0 : fCurrentRow, 0);
         break;
     case Qt::Key_End:
-        SetCurrent(fCurrentRow, fCols - 1);
+        SetCurrent(Event->modifiers() & Qt::ControlModifier ? fRows - 1 : fCurrentRow, fCols - 1);
         break;
     default:
         if (OpensChart(*Event))

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -67,6 +68,22 @@ TEST_F(ChartKeyboardTest, ArrowKeysWalkTheGridAndKeepTheChartInView)
     THxChart* current = w.Grid->CurrentChart();
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->accessibleName(), "A9, subject S2");
+
+    // Home and End along the row, with Ctrl to the first and last chart; a page is the rows in view.
+    const int pageRows = Visible(w).height() / (w.Grid->ChartSize() + 2 * TChartGrid::CellMargin);
+    for (const auto& [key, modifiers, where] : {std::tuple {Qt::Key_End, Qt::NoModifier, QPoint(9, 9)},
+             {Qt::Key_Home, Qt::NoModifier, QPoint(0, 9)}, {Qt::Key_Home, Qt::ControlModifier, QPoint(0, 0)},
+             {Qt::Key_PageDown, Qt::NoModifier, QPoint(0, pageRows)},
+             {Qt::Key_PageUp, Qt::NoModifier, QPoint(0, 0)},
+             {Qt::Key_End, Qt::ControlModifier, QPoint(9, 9)}}) {
+        QTest::keyClick(w.Grid, key, modifiers);
+        EXPECT_EQ(QPoint(w.Grid->CurrentCol(), w.Grid->CurrentRow()), where) << key << " " << modifiers;
+        EXPECT_TRUE(
+            Visible(w).contains(w.Grid->ChartGeometry(where.y(), where.x()).translated(w.Grid->pos())));
+    }
+    QTest::keyClick(w.Grid, Qt::Key_Home);
+    QTest::keyClick(w.Grid, Qt::Key_Right);
+    QTest::keyClick(w.Grid, Qt::Key_Right);
 
     // The focus frame is drawn around the current chart, in the cell's margin.
     const QImage grid = w.Grid->grab(w.Grid->ChartGeometry(9, 2).adjusted(-5, -5, 5, 5)).toImage();
