@@ -10,6 +10,9 @@ namespace {
 
 std::atomic<bool> LinesOn {true};
 
+// The largest side of an image written into, so that every fixed-point position fits an int.
+constexpr int MaxSide = 1 << 14;
+
 // Qt's line walker works in 26.6 fixed point and truncates towards zero on the way in.
 int Fixed(double v)
 {
@@ -45,7 +48,8 @@ int Step(int across, int along)
 
 bool TPixelLines::Accepts(const QImage& image)
 {
-    return image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32;
+    return (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32)
+        && image.width() <= MaxSide && image.height() <= MaxSide;
 }
 
 bool TPixelLines::Enabled()

@@ -10,7 +10,8 @@
 class TPixelLines
 {
 public:
-    // An image whose pixels these lines can write: opaque colours are stored as they are.
+    // An image whose pixels these lines can write: opaque colours are stored as they are, and it is
+    // at most 16384 pixels wide and high.
     static bool Accepts(const QImage& image);
     // Whether canvases draw lines this way (on by default). Tests turn it off to draw the same
     // pictures with the painter alone and compare.

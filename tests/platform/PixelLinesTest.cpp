@@ -104,6 +104,7 @@ TEST(PixelLinesTest, WritesOnlyWhereThePainterWouldLightTheSamePixels)
     EXPECT_TRUE(TPixelLines::Accepts(QImage(4, 4, QImage::Format_RGB32)));
     EXPECT_FALSE(TPixelLines::Accepts(QImage(4, 4, QImage::Format_RGB16)));
     EXPECT_FALSE(TPixelLines::Accepts(QImage(4, 4, QImage::Format_Indexed8)));
+    EXPECT_FALSE(TPixelLines::Accepts(QImage(20000, 1, QImage::Format_RGB32)));
     EXPECT_FALSE(lines.Drawable(1, 2, 1, 2));
     EXPECT_FALSE(lines.Drawable(1, std::nanf(""), 1, 4));
     EXPECT_TRUE(lines.Drawable(1, 2, 1, 4));
