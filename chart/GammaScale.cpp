@@ -125,9 +125,11 @@ TAlphaColor HSVToColor(double H, double S, double V)
     return ByteOf(r) << 16 | ByteOf(g) << 8 | ByteOf(b);
 }
 
+// Every chart has a scale, and every scale starts with the same table, so it is computed once.
 TGammaScale::TGammaScale()
 {
-    UpdateCache();
+    static const TTable initial = MakeTable(fGamma, fMinColor, fMaxColor);
+    cache = initial;
 }
 
 void TGammaScale::SetGamma(float Value)
@@ -165,16 +167,23 @@ void TGammaScale::UpdateCache()
 {
     if (!(fGamma > 0))
         fGamma = 1;
+    cache = MakeTable(fGamma, fMinColor, fMaxColor);
+}
+
+TGammaScale::TTable TGammaScale::MakeTable(float Gamma, TAlphaColor MinColor, TAlphaColor MaxColor)
+{
     double h1, s1, v1, h2, s2, v2;
-    ColorToHSV(fMinColor, h1, s1, v1);
-    ColorToHSV(fMaxColor, h2, s2, v2);
-    const double a1 = AlphaOf(fMinColor), a2 = AlphaOf(fMaxColor);
+    ColorToHSV(MinColor, h1, s1, v1);
+    ColorToHSV(MaxColor, h2, s2, v2);
+    const double a1 = AlphaOf(MinColor), a2 = AlphaOf(MaxColor);
+    TTable table;
     for (int i = 0; i < TableSize; ++i) {
-        const double t = static_cast<float>(std::pow(static_cast<double>(i) / (TableSize - 1), fGamma));
+        const double t = static_cast<float>(std::pow(static_cast<double>(i) / (TableSize - 1), Gamma));
         const TAlphaColor rgb = HSVToColor(h1 + t * (h2 - h1), s1 + t * (s2 - s1), v1 + t * (v2 - v1));
         const auto alpha = static_cast<TAlphaColor>(RoundToInt(a1 + t * (a2 - a1)));
-        cache[static_cast<std::size_t>(i)] = alpha << 24 | (rgb & 0x00FFFFFFu);
+        table[static_cast<std::size_t>(i)] = alpha << 24 | (rgb & 0x00FFFFFFu);
     }
+    return table;
 }
 
 TAlphaColor TGammaScale::GetColor(double Value) const

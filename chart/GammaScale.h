@@ -51,6 +51,9 @@ public:
     double MinValue = 0;
 
 private:
+    using TTable = std::array<TAlphaColor, TableSize>;
+    // The table of a gamma (positive) and end colours.
+    static TTable MakeTable(float Gamma, TAlphaColor MinColor, TAlphaColor MaxColor);
     void UpdateCache();
 
     float fGamma = 1;

@@ -53,6 +53,8 @@ Qt::Alignment ToQtAlign(TTextAlign h, TTextAlign v)
 
 TCanvas::TCanvas(QPaintDevice* device)
     : fDevice(device)
+    , fImage(
+          device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr)
 { }
 
 TCanvas::~TCanvas()
@@ -90,6 +92,10 @@ bool TCanvas::BeginScene()
             fPainter = fOwnPainter.get();
             fPainter->setRenderHint(QPainter::Antialiasing, false);
             fPainter->setRenderHint(QPainter::TextAntialiasing, true);
+            // The lines are written into the memory the painter writes into, and, like the
+            // painter's own writes, do not detach the image.
+            if (fImage && TPixelLines::Enabled() && TPixelLines::Accepts(*fImage))
+                fLines.emplace(const_cast<uchar*>(fImage->constBits()), *fImage);
         }
         fPenKind = TPainterPen::Unknown;
         fBrushSet = false;
@@ -110,6 +116,7 @@ void TCanvas::EndScene()
             fOwnPainter.reset();
         }
         fPainter = nullptr;
+        fLines.reset();
     }
 }
 
@@ -277,10 +284,26 @@ void TCanvas::DrawRect(const TRectF& rect, float opacity)
     fPainter->drawRect(ToQRectF(rect));
 }
 
+// An opaque one-pixel line on an image, untransformed or only moved, is written into its pixels
+// directly: the painter would light the same pixels at many times the cost.
+bool TCanvas::DrawPixelLine(TPointF a, TPointF b, float opacity)
+{
+    const TStrokeState& pen = State.Stroke;
+    if (!fLines || opacity != 1 || pen.Kind != TBrushKind::Solid || pen.Thickness != 1
+        || AlphaOf(pen.Color) != 255 || State.Matrix.type() > QTransform::TxTranslate)
+        return false;
+    const double dx = State.Matrix.dx(), dy = State.Matrix.dy();
+    const double x1 = a.X + dx, y1 = a.Y + dy, x2 = b.X + dx, y2 = b.Y + dy;
+    if (!fLines->Drawable(x1, y1, x2, y2))
+        return false;
+    fLines->Line(x1, y1, x2, y2, pen.Color);
+    return true;
+}
+
 void TCanvas::DrawLine(TPointF a, TPointF b, float opacity)
 {
     TSceneScope scene(*this);
-    if (!scene.Active() || !Prepare(opacity, true))
+    if (!scene.Active() || DrawPixelLine(a, b, opacity) || !Prepare(opacity, true))
         return;
     UsePen();
     fPainter->drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));

@@ -2,6 +2,7 @@
 
 #include "platform/CanvasState.h"
 #include "platform/Geometry.h"
+#include "platform/PixelLines.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -9,9 +10,11 @@
 #include <QStaticText>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
+class QImage;
 class QPaintDevice;
 class TBitmap;
 
@@ -81,12 +84,16 @@ private:
     static TFontStore& ThreadFonts();
     TFontEntry& CurrentFont();
     bool Prepare(float opacity, bool stroke = false);
+    bool DrawPixelLine(TPointF a, TPointF b, float opacity);
     void PrepareTarget(bool stroke);
     void UsePen();
     void UseBrush(TAlphaColor color);
     void UseTextPen(TAlphaColor color);
 
     QPaintDevice* fDevice;
+    QImage* fImage = nullptr; // the device when it is an image
+    // Set while our own painter is open on an image the lines can be written into.
+    std::optional<TPixelLines> fLines;
     std::unique_ptr<QPainter> fOwnPainter;
     QPainter* fPainter = nullptr; // the painter of the open scene: our own or the redirect target
     QPainter* fTarget = nullptr;

@@ -4,6 +4,7 @@
 #include "app/window/Switch.h"
 #include "chart/HxChart.h"
 #include "platform/Bitmap.h"
+#include "platform/PixelLines.h"
 #include "tests/e2e/RunProcess.h"
 
 #include <QBuffer>
@@ -96,21 +97,18 @@ std::vector<TExported> ExportedCharts(TFeatures& Window, const QString& Dir)
     return found;
 }
 
-} // namespace
-
-// The exported files hold exactly the pixels that Qt's writer wrote before, decoded by Qt and by an
-// independent decoder, in files at most 10 % larger.
-TEST_F(PngExportTest, FilesKeepEveryPixelOfTheQtWriter)
+// The cases the exported pictures are checked on: how each opens its study in a window.
+struct TExportCase
 {
-    if (!HavePythonImaging())
-        GTEST_SKIP() << "python3-pil is not installed (scripts/setup.sh installs it)";
-    struct Case
-    {
-        const char* name;
-        std::function<void(TFeatures&)> open;
-    };
+    const char* name;
+    std::function<void(TFeatures&)> open;
+    bool labels = false;
+};
+
+std::vector<TExportCase> ExportCases()
+{
     const QStringList two = {"IL6", "TNF"};
-    const std::vector<Case> cases = {
+    return {
         {"demo",
             [](TFeatures& w) {
                 w.LoadFile(QStringLiteral(QV_SOURCE_DIR "/examples/demo.fmat"));
@@ -120,31 +118,42 @@ TEST_F(PngExportTest, FilesKeepEveryPixelOfTheQtWriter)
                 w.SetSelection(keep);
             }},
         {"8 time points, mean",
-            [&](TFeatures& w) {
+            [=](TFeatures& w) {
                 w.ShowMatrix(MakeMatrix(Study(two, {"S1", "S2"}, 8)), {});
                 w.Legend->SetRowChecked(w.Legend->count() - 1, true);
             }},
         {"log",
-            [&](TFeatures& w) {
+            [=](TFeatures& w) {
                 w.ShowMatrix(MakeMatrix(Study(two, {"S1"}, 8)), {});
                 w.LogSwitch->setChecked(true);
             }},
         {"64 px",
-            [&](TFeatures& w) {
+            [=](TFeatures& w) {
                 w.ShowMatrix(MakeMatrix(Study(two, {"S1"}, 8)), {});
                 w.SizeBar->setValue(64);
             }},
         {"1024 px",
-            [&](TFeatures& w) {
+            [](TFeatures& w) {
                 w.ShowMatrix(MakeMatrix(Study({"IL6"}, {"S1"}, 8)), {});
                 w.SizeBar->setValue(1024);
             }},
         {"non-ASCII names",
-            [&](TFeatures& w) {
+            [](TFeatures& w) {
                 w.ShowMatrix(MakeMatrix(Study({"Interleukin-6 µg·ml⁻¹", "白介素"}, {"Ünal", "Øst"}, 3)), {});
             }},
     };
-    for (const Case& k : cases) {
+}
+
+} // namespace
+
+// The exported files hold exactly the pixels that Qt's writer wrote before, decoded by Qt and by an
+// independent decoder, in files at most 10 % larger.
+TEST_F(PngExportTest, FilesKeepEveryPixelOfTheQtWriter)
+{
+    if (!HavePythonImaging())
+        GTEST_SKIP() << "python3-pil is not installed (scripts/setup.sh installs it)";
+    const std::vector<TExportCase> cases = ExportCases();
+    for (const TExportCase& k : cases) {
         TFeatures w;
         k.open(w);
         const QString out = Path(k.name);
@@ -172,5 +181,57 @@ TEST_F(PngExportTest, FilesKeepEveryPixelOfTheQtWriter)
         ASSERT_EQ(decoded.ExitCode, 0) << k.name << decoded.Err.toStdString();
         EXPECT_TRUE(decoded.Out == expected) << k.name;
         EXPECT_LE(static_cast<double>(ours), 1.1 * static_cast<double>(qts)) << k.name;
+    }
+}
+
+namespace {
+
+// Turns the pixel lines off for the length of a scope: charts are then drawn by the painter alone,
+// as they were before.
+class TPainterOnly
+{
+public:
+    TPainterOnly() { TPixelLines::SetEnabled(false); }
+    ~TPainterOnly() { TPixelLines::SetEnabled(true); }
+    TPainterOnly(const TPainterOnly&) = delete;
+    TPainterOnly& operator=(const TPainterOnly&) = delete;
+};
+
+} // namespace
+
+// Lines written straight into the pictures' pixels give the pixels the painter alone gives: every
+// case, and the labelled pictures, exported both ways decode to the same pixels.
+TEST_F(PngExportTest, PixelLinesKeepThePaintersPixels)
+{
+    std::vector<TExportCase> cases = ExportCases();
+    cases.push_back({"labelled pictures", cases.front().open, true});
+    for (const TExportCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto exportTo = [&](const QString& out) {
+            TFeatures w;
+            k.open(w);
+            w.ExportTo(out, nullptr, TFeatures::TExportCharts::Shown, QStringLiteral("png"), k.labels);
+        };
+        const QString painter = Path(QString::fromUtf8(k.name) + " painter");
+        const QString written = Path(QString::fromUtf8(k.name) + " written");
+        {
+            TPainterOnly painterOnly;
+            exportTo(painter);
+        }
+        exportTo(written);
+        const QStringList files = Tree(painter);
+        ASSERT_FALSE(files.empty());
+        ASSERT_EQ(Tree(written), files);
+        for (const QString& file : files) {
+            const QImage a = QImage(painter + '/' + file).convertToFormat(QImage::Format_ARGB32);
+            const QImage b = QImage(written + '/' + file).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(a.isNull()) << file.toStdString();
+            ASSERT_EQ(a.size(), b.size()) << file.toStdString();
+            int apart = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    apart += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(apart, 0) << file.toStdString();
+        }
     }
 }

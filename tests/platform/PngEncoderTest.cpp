@@ -88,6 +88,20 @@ TEST(PngEncoderTest, KeepsEveryPixelInTheSmallestFittingKind)
                 return image;
             },
             6},
+        {"transparent first pixel",
+            [] {
+                QImage image = Drawn(40, 30);
+                image.setPixel(0, 0, 0);
+                return image;
+            },
+            6},
+        {"translucent pixel in a row like the one above",
+            [] {
+                QImage image = Blank(40, 30);
+                image.setPixel(17, 20, qPremultiply(qRgba(0, 0, 0, 250)));
+                return image;
+            },
+            6},
         {"straight alpha", [] { return Drawn(50, 40).convertToFormat(QImage::Format_ARGB32); }, 3},
         {"no alpha channel", [] { return Drawn(50, 40).convertToFormat(QImage::Format_RGB32); }, 3},
         {"16-bit source", [] { return Drawn(50, 40).convertToFormat(QImage::Format_RGB16); }, 3},
