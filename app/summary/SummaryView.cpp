@@ -50,6 +50,7 @@ void TSummaryView::Refresh()
     if (count != ChartCount() || fStudy.ChartSize() != fSize)
         Rebuild(count, fStudy.ChartSize());
     Refill();
+    emit Refreshed();
 }
 
 int TSummaryView::ChartCount() const

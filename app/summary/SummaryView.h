@@ -50,6 +50,8 @@ public:
 signals:
     // The user clicked the point of group Group in the chart of Analyte.
     void PointClicked(const QString& Analyte, const QString& Group);
+    // The view has followed the study; ChartCount() tells how many charts it now holds.
+    void Refreshed();
 
 protected:
     void showEvent(QShowEvent* Event) override;

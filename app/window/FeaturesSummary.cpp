@@ -2,6 +2,7 @@
 #include "app/overview/OverviewPanel.h"
 #include "app/summary/SummaryOutput.h"
 #include "app/summary/SummaryView.h"
+#include "app/window/CenteredNotice.h"
 #include "app/window/Features.h"
 #include "app/window/MenuBar.h"
 #include "app/window/StatusMessages.h"
@@ -44,6 +45,11 @@ void TFeatures::CreateSummary()
     });
     connect(Summary, &TSummaryView::PointClicked, this,
         [this](const QString& Analyte, const QString& Group) { ShowGroupCharts(Analyte, Group); });
+    auto* notice = new TCenteredNotice(
+        QStringLiteral("No analyte matches the analytes asked for"), Summary->ScrollBox->viewport());
+    notice->hide();
+    connect(Summary, &TSummaryView::Refreshed, notice,
+        [this, notice] { notice->setVisible(Summary->Content() && Summary->ChartCount() == 0); });
 }
 
 // The menu bar's corner holds the switches between the grid and the other views.

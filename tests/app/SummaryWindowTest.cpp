@@ -2,6 +2,7 @@
 #include "app/summary/SummaryChart.h"
 #include "app/summary/SummaryLegend.h"
 #include "app/summary/SummaryView.h"
+#include "app/window/CenteredNotice.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/ChartWindow.h"
 #include "app/window/GroupBand.h"
@@ -107,8 +108,16 @@ TEST_F(SummaryWindowTest, NeedsAGroupsTableAndShowsOneChartPerKeptAnalyteWithALi
     EXPECT_EQ(placebo->GetColors(0), GroupColor(0));
     EXPECT_EQ(arm->GetColors(0), GroupColor(1));
 
-    // The filters choose the charts, and the overview takes the summary's place.
+    // The filters choose the charts, and say so when they keep none; the overview takes the
+    // summary's place.
+    auto* notice = View().ScrollBox->viewport()->findChild<TCenteredNotice*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    Window.AnalyteFilter->setText("Z9");
+    EXPECT_EQ(View().ChartCount(), 0);
+    EXPECT_TRUE(notice->isVisible());
     Window.AnalyteFilter->setText("A1 A3");
+    EXPECT_FALSE(notice->isVisible());
     ASSERT_EQ(View().ChartCount(), 2);
     EXPECT_EQ(View().Content()->Analytes, QStringList({"A1", "A3"}));
     EXPECT_EQ(View().GetChart(1)->YAxes->Title(), "A3");
