@@ -31,7 +31,7 @@ def serve(conn):
     if end == "reset":
         # A reset throws away what the client has not read yet; the pause lets a busy client take
         # the reply first, so that what is cut is the reply's end, not its start.
-        time.sleep(1.0)
+        time.sleep(2.5)
         conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         conn.close()
     elif end == "keep":
