@@ -1,5 +1,7 @@
 #include "platform/PngEncoder.h"
 
+#include "platform/RowDeflate.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QList>
@@ -15,10 +17,6 @@
 
 namespace {
 
-// libdeflate's level for the palette rows. On the 500 charts of a typical study, level 1 needs about
-// 1.1 M instructions a chart and writes files 8 % smaller than Qt's writer at zlib level 2 did;
-// level 6 saves another 10 % of the bytes for 2.5 times the work (docs/PERFORMANCE.md).
-constexpr int DeflateLevel = 1;
 // The most bytes one IDAT chunk carries; PNG allows 2^31 - 1.
 constexpr std::size_t MaxChunk = std::size_t(1) << 30;
 // The most bytes of scratch memory a thread keeps between pictures (a 1024 x 1024 chart needs 1 MB).
@@ -56,19 +54,13 @@ struct TScratchUse
 {
     TScratchUse()
     {
-        thread_local TScratch rows, data;
+        thread_local TScratch rows;
         Rows = &rows;
-        Data = &data;
     }
-    ~TScratchUse()
-    {
-        Rows->Trim();
-        Data->Trim();
-    }
+    ~TScratchUse() { Rows->Trim(); }
     TScratchUse(const TScratchUse&) = delete;
     TScratchUse& operator=(const TScratchUse&) = delete;
     TScratch* Rows;
-    TScratch* Data;
 };
 
 // What IndexOf gives for a colour that cannot be in the palette.
@@ -298,37 +290,18 @@ void PutChunk(QByteArray& out, const char* type, const uchar* data, std::size_t 
     PutU32(out, libdeflate_crc32(0, out.constData() + start, 4 + size));
 }
 
-struct TFreeCompressor
-{
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
-// One compressor per thread: making one costs more than compressing a chart.
-libdeflate_compressor& Compressor()
-{
-    thread_local std::unique_ptr<libdeflate_compressor, TFreeCompressor> compressor(
-        libdeflate_alloc_compressor(DeflateLevel));
-    if (!compressor)
-        throw std::runtime_error("Out of memory");
-    return *compressor;
-}
-
 struct TDeflated
 {
     const uchar* Data;
     std::size_t Size;
 };
 
-// The zlib stream of the rows, in Out's memory.
-TDeflated Deflate(const uchar* rows, std::size_t size, TScratch& Out)
+// The zlib stream of the rows (Stride bytes each), in the thread's encoder.
+TDeflated Deflate(const uchar* rows, std::size_t size, std::size_t stride)
 {
-    libdeflate_compressor& compressor = Compressor();
-    const std::size_t bound = libdeflate_zlib_compress_bound(&compressor, size);
-    uchar* out = Out.Take(bound);
-    const std::size_t written = libdeflate_zlib_compress(&compressor, rows, size, out, bound);
-    if (written == 0)
-        throw std::runtime_error("Cannot compress the picture");
-    return {out, written};
+    thread_local TRowDeflate deflate;
+    deflate.Compress(rows, size, stride);
+    return {deflate.Data(), deflate.Size()};
 }
 
 QByteArray PalettePng(const QImage& image, const QList<QRgb>& colours, const TDeflated& data)
@@ -411,7 +384,7 @@ QByteArray EncodePng(const QImage& image)
     uchar* rows = scratch.Rows->Take(size);
     switch (ReduceToPalette(pixels, colours, rows)) {
     case TReduction::Done:
-        return PalettePng(pixels, colours, Deflate(rows, size, *scratch.Data));
+        return PalettePng(pixels, colours, Deflate(rows, size, static_cast<std::size_t>(pixels.width()) + 1));
     case TReduction::Translucent:
         return QtPng(image);
     case TReduction::TooManyColours:
