@@ -76,6 +76,13 @@ std::uint32_t Load32(const std::uint8_t* at)
     return v;
 }
 
+// Whether one of the four bytes of Word is Byte.
+bool HasByte(std::uint32_t word, std::uint8_t byte)
+{
+    const std::uint32_t x = word ^ (0x01010101u * byte);
+    return ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+}
+
 // How many bytes from At equal those Distance before, at most Limit; 0 when fewer than three do.
 int MatchLength(const std::uint8_t* at, std::size_t distance, int limit)
 {
@@ -224,6 +231,17 @@ std::uint64_t CodedBits(
 
 } // namespace
 
+inline void TRowDeflate::PutBits(std::uint32_t value, int count)
+{
+    fBits |= std::uint64_t(value) << fBitCount;
+    fBitCount += count;
+    if (fBitCount >= 32) {
+        for (int b = 0; b < 4; ++b, fBits >>= 8)
+            fOut[fSize++] = static_cast<std::uint8_t>(fBits);
+        fBitCount -= 32;
+    }
+}
+
 void TRowDeflate::Compress(const std::uint8_t* data, std::size_t size, std::size_t stride)
 {
     // A block is never larger than stored, which adds at most 6 bytes per 65535 and per block, and
@@ -267,11 +285,18 @@ void TRowDeflate::FindTokens(const std::uint8_t* data, std::size_t size, std::si
                     best = l;
                     distance = stride;
                 }
-            for (std::size_t d = 1; d <= 4 && d <= i && best < limit; ++d)
-                if (const int l = MatchLength(data + i, d, limit); l > best) {
+            // Runs need the byte to equal one of the four before it; text and edges mostly do not.
+            const bool run = i < 4 || HasByte(Load32(data + i - 4), data[i]);
+            for (std::size_t d = 1; run && d <= 4 && d <= i && best < limit; ++d) {
+                const int l = MatchLength(data + i, d, limit);
+                if (l > best) {
                     best = l;
                     distance = d;
                 }
+                // Inside a run of four or more bytes, distances 2 to 4 match no further.
+                if (d == 1 && l >= 4)
+                    break;
+            }
         }
         if (best >= MinMatch) {
             fTokens.push_back(MatchFlag | std::uint32_t(best) << 16 | static_cast<std::uint32_t>(distance));
@@ -364,18 +389,36 @@ void TRowDeflate::EndBlock(const std::uint8_t* data, std::size_t from, std::size
 
 void TRowDeflate::WriteTokens(const TCode* litLen, const TCode* distance)
 {
+    // Each length's code and extra bits as one piece of up to 20 bits.
     const auto& lengthSymbols = LengthSymbols();
+    std::array<std::uint32_t, MaxMatch + 1> lengthBits {};
+    std::array<std::uint8_t, MaxMatch + 1> lengthCount {};
+    for (int length = MinMatch; length <= MaxMatch; ++length) {
+        const TSymbol& l = lengthSymbols[length];
+        lengthBits[length] = litLen[l.Code].Bits | l.Extra << litLen[l.Code].Length;
+        lengthCount[length] = static_cast<std::uint8_t>(litLen[l.Code].Length + l.ExtraBits);
+    }
+    // The same for the distance of the row above, the only one above 4.
+    std::uint32_t farDistance = 0, farBits = 0;
+    int farCount = 0;
     for (const std::uint32_t token : fTokens) {
         if ((token & MatchFlag) == 0) {
             PutBits(litLen[token].Bits, litLen[token].Length);
             continue;
         }
-        const TSymbol length = lengthSymbols[(token >> 16) & 0x1FF];
-        PutBits(litLen[length.Code].Bits, litLen[length.Code].Length);
-        PutBits(length.Extra, length.ExtraBits);
-        const TSymbol d = DistanceSymbol(token & 0xFFFF);
-        PutBits(distance[d.Code].Bits, distance[d.Code].Length);
-        PutBits(d.Extra, d.ExtraBits);
+        const std::uint32_t length = (token >> 16) & 0x1FF, d = token & 0xFFFF;
+        PutBits(lengthBits[length], lengthCount[length]);
+        if (d <= 4) {
+            PutBits(distance[d - 1].Bits, distance[d - 1].Length);
+            continue;
+        }
+        if (d != farDistance) {
+            const TSymbol far = DistanceSymbol(d);
+            farDistance = d;
+            farBits = distance[far.Code].Bits | far.Extra << distance[far.Code].Length;
+            farCount = distance[far.Code].Length + far.ExtraBits;
+        }
+        PutBits(farBits, farCount);
     }
     PutBits(litLen[EndOfBlock].Bits, litLen[EndOfBlock].Length);
 }
@@ -397,19 +440,10 @@ void TRowDeflate::WriteStored(const std::uint8_t* data, std::size_t from, std::s
     } while (from < to);
 }
 
-void TRowDeflate::PutBits(std::uint32_t value, int count)
-{
-    fBits |= std::uint64_t(value) << fBitCount;
-    fBitCount += count;
-    while (fBitCount >= 8) {
-        fOut[fSize++] = static_cast<std::uint8_t>(fBits);
-        fBits >>= 8;
-        fBitCount -= 8;
-    }
-}
-
 void TRowDeflate::AlignToByte()
 {
-    if (fBitCount > 0)
-        PutBits(0, 8 - fBitCount);
+    for (; fBitCount > 0; fBitCount -= 8, fBits >>= 8)
+        fOut[fSize++] = static_cast<std::uint8_t>(fBits);
+    fBitCount = 0;
+    fBits = 0;
 }
