@@ -17,6 +17,9 @@
 
 namespace {
 
+// libdeflate's level for palette rows that are not made of runs and repeated rows: the cheapest
+// that compresses.
+constexpr int DeflateLevel = 1;
 // The most bytes one IDAT chunk carries; PNG allows 2^31 - 1.
 constexpr std::size_t MaxChunk = std::size_t(1) << 30;
 // The most bytes of scratch memory a thread keeps between pictures (a 1024 x 1024 chart needs 1 MB).
@@ -54,13 +57,19 @@ struct TScratchUse
 {
     TScratchUse()
     {
-        thread_local TScratch rows;
+        thread_local TScratch rows, data;
         Rows = &rows;
+        Data = &data;
     }
-    ~TScratchUse() { Rows->Trim(); }
+    ~TScratchUse()
+    {
+        Rows->Trim();
+        Data->Trim();
+    }
     TScratchUse(const TScratchUse&) = delete;
     TScratchUse& operator=(const TScratchUse&) = delete;
     TScratch* Rows;
+    TScratch* Data;
 };
 
 // What IndexOf gives for a colour that cannot be in the palette.
@@ -290,18 +299,42 @@ void PutChunk(QByteArray& out, const char* type, const uchar* data, std::size_t 
     PutU32(out, libdeflate_crc32(0, out.constData() + start, 4 + size));
 }
 
+struct TFreeCompressor
+{
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// One compressor per thread: making one costs more than compressing a chart.
+libdeflate_compressor& Compressor()
+{
+    thread_local std::unique_ptr<libdeflate_compressor, TFreeCompressor> compressor(
+        libdeflate_alloc_compressor(DeflateLevel));
+    if (!compressor)
+        throw std::runtime_error("Out of memory");
+    return *compressor;
+}
+
 struct TDeflated
 {
     const uchar* Data;
     std::size_t Size;
 };
 
-// The zlib stream of the rows (Stride bytes each), in the thread's encoder.
-TDeflated Deflate(const uchar* rows, std::size_t size, std::size_t stride)
+// The zlib stream of the rows (Stride bytes each), in the thread's memory. Rows made of runs and
+// rows repeating the one above (charts) go through the row encoder, which does only the matching
+// they need; others, which it refuses after a trial, through libdeflate, which is faster on them.
+TDeflated Deflate(const uchar* rows, std::size_t size, std::size_t stride, TScratch& Out)
 {
     thread_local TRowDeflate deflate;
-    deflate.Compress(rows, size, stride);
-    return {deflate.Data(), deflate.Size()};
+    if (deflate.Compress(rows, size, stride))
+        return {deflate.Data(), deflate.Size()};
+    libdeflate_compressor& compressor = Compressor();
+    const std::size_t bound = libdeflate_zlib_compress_bound(&compressor, size);
+    uchar* out = Out.Take(bound);
+    const std::size_t written = libdeflate_zlib_compress(&compressor, rows, size, out, bound);
+    if (written == 0)
+        throw std::runtime_error("Cannot compress the picture");
+    return {out, written};
 }
 
 QByteArray PalettePng(const QImage& image, const QList<QRgb>& colours, const TDeflated& data)
@@ -384,7 +417,8 @@ QByteArray EncodePng(const QImage& image)
     uchar* rows = scratch.Rows->Take(size);
     switch (ReduceToPalette(pixels, colours, rows)) {
     case TReduction::Done:
-        return PalettePng(pixels, colours, Deflate(rows, size, static_cast<std::size_t>(pixels.width()) + 1));
+        return PalettePng(pixels, colours,
+            Deflate(rows, size, static_cast<std::size_t>(pixels.width()) + 1, *scratch.Data));
     case TReduction::Translucent:
         return QtPng(image);
     case TReduction::TooManyColours:

@@ -156,7 +156,8 @@ std::array<std::uint8_t, N> CodeLengths(std::array<std::uint32_t, N> counts, int
     }
 }
 
-// The canonical codes of the lengths, bit-reversed for writing from the lowest bit up.
+// The canonical codes of the lengths, bit-reversed (all 16 bits, then shifted down) for writing
+// from the lowest bit up.
 template<std::size_t N>
 std::array<TRowDeflate::TCode, N> CanonicalCodes(const std::array<std::uint8_t, N>& lengths)
 {
@@ -173,10 +174,12 @@ std::array<TRowDeflate::TCode, N> CanonicalCodes(const std::array<std::uint8_t, 
         const int l = lengths[s];
         if (l == 0)
             continue;
-        unsigned code = static_cast<unsigned>(next[l]++), reversed = 0;
-        for (int i = 0; i < l; ++i, code >>= 1)
-            reversed = (reversed << 1) | (code & 1);
-        codes[s] = {static_cast<std::uint16_t>(reversed), static_cast<std::uint8_t>(l)};
+        unsigned code = static_cast<unsigned>(next[l]++);
+        code = (code & 0x5555u) << 1 | (code >> 1 & 0x5555u);
+        code = (code & 0x3333u) << 2 | (code >> 2 & 0x3333u);
+        code = (code & 0x0F0Fu) << 4 | (code >> 4 & 0x0F0Fu);
+        code = (code & 0x00FFu) << 8 | (code >> 8 & 0x00FFu);
+        codes[s] = {static_cast<std::uint16_t>(code >> (16 - l)), static_cast<std::uint8_t>(l)};
     }
     return codes;
 }
@@ -236,13 +239,18 @@ inline void TRowDeflate::PutBits(std::uint32_t value, int count)
     fBits |= std::uint64_t(value) << fBitCount;
     fBitCount += count;
     if (fBitCount >= 32) {
-        for (int b = 0; b < 4; ++b, fBits >>= 8)
-            fOut[fSize++] = static_cast<std::uint8_t>(fBits);
+        std::uint8_t* out = fOut.data() + fSize;
+        out[0] = static_cast<std::uint8_t>(fBits);
+        out[1] = static_cast<std::uint8_t>(fBits >> 8);
+        out[2] = static_cast<std::uint8_t>(fBits >> 16);
+        out[3] = static_cast<std::uint8_t>(fBits >> 24);
+        fSize += 4;
+        fBits >>= 32;
         fBitCount -= 32;
     }
 }
 
-void TRowDeflate::Compress(const std::uint8_t* data, std::size_t size, std::size_t stride)
+bool TRowDeflate::Compress(const std::uint8_t* data, std::size_t size, std::size_t stride)
 {
     // A block is never larger than stored, which adds at most 6 bytes per 65535 and per block, and
     // a block holds at least BlockTokens bytes unless it is the last.
@@ -255,14 +263,16 @@ void TRowDeflate::Compress(const std::uint8_t* data, std::size_t size, std::size
     fBitCount = 0;
     fOut[fSize++] = 0x78; // deflate, 32 KiB window
     fOut[fSize++] = 0x01; // no dictionary, check bits
-    FindTokens(data, size, stride);
+    if (!FindTokens(data, size, stride))
+        return false;
     AlignToByte();
     const std::uint32_t adler = libdeflate_adler32(1, data, size);
     for (int shift = 24; shift >= 0; shift -= 8)
         fOut[fSize++] = static_cast<std::uint8_t>(adler >> shift);
+    return true;
 }
 
-void TRowDeflate::FindTokens(const std::uint8_t* data, std::size_t size, std::size_t stride)
+bool TRowDeflate::FindTokens(const std::uint8_t* data, std::size_t size, std::size_t stride)
 {
     fTokens.clear();
     fTokens.reserve(std::min(size, BlockTokens) + 1);
@@ -271,7 +281,7 @@ void TRowDeflate::FindTokens(const std::uint8_t* data, std::size_t size, std::si
     const auto& lengthSymbols = LengthSymbols();
     const bool above = stride >= 1 && stride <= Window;
     const int aboveCode = above ? DistanceSymbol(stride).Code : 0;
-    std::size_t blockStart = 0;
+    std::size_t blockStart = 0, literals = 0;
     std::size_t i = 0;
     // The last bytes are literals: matching them would read past the end.
     const std::size_t matchEnd = size >= 8 ? size - 8 : 0;
@@ -307,6 +317,8 @@ void TRowDeflate::FindTokens(const std::uint8_t* data, std::size_t size, std::si
             fTokens.push_back(data[i]);
             ++fLitLenCounts[data[i]];
             ++i;
+            if (++literals == TrialBytes / 2 && i <= TrialBytes)
+                return false;
         }
         if (fTokens.size() == BlockTokens && i < size) {
             EndBlock(data, blockStart, i, false);
@@ -314,6 +326,7 @@ void TRowDeflate::FindTokens(const std::uint8_t* data, std::size_t size, std::si
         }
     }
     EndBlock(data, blockStart, size, true);
+    return true;
 }
 
 void TRowDeflate::EndBlock(const std::uint8_t* data, std::size_t from, std::size_t to, bool last)

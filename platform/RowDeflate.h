@@ -13,8 +13,11 @@ class TRowDeflate
 {
 public:
     // Compresses Size bytes at Data, rows of Stride bytes each, into a zlib stream that stays in
-    // this object until the next call.
-    void Compress(const std::uint8_t* data, std::size_t size, std::size_t stride);
+    // this object until the next call. False, with no stream, when half of the first TrialBytes
+    // are literals: such rows are not made of runs and repeats, and a general encoder is faster.
+    bool Compress(const std::uint8_t* data, std::size_t size, std::size_t stride);
+
+    static constexpr std::size_t TrialBytes = 32768;
 
     const std::uint8_t* Data() const { return fOut.data(); }
     std::size_t Size() const { return fSize; }
@@ -30,7 +33,7 @@ private:
     static constexpr int LitLenSymbols = 286;
     static constexpr int DistanceSymbols = 30;
 
-    void FindTokens(const std::uint8_t* data, std::size_t size, std::size_t stride);
+    bool FindTokens(const std::uint8_t* data, std::size_t size, std::size_t stride);
     void EndBlock(const std::uint8_t* data, std::size_t from, std::size_t to, bool last);
     void WriteStored(const std::uint8_t* data, std::size_t from, std::size_t to, bool last);
     void WriteTokens(const TCode* litLen, const TCode* distance);

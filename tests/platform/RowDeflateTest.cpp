@@ -45,7 +45,7 @@ TInflated Inflate(const std::uint8_t* data, std::size_t size, std::size_t expect
 std::size_t RoundTrip(const TBytes& rows, std::size_t stride, const std::string& name)
 {
     TRowDeflate deflate;
-    deflate.Compress(rows.data(), rows.size(), stride);
+    EXPECT_TRUE(deflate.Compress(rows.data(), rows.size(), stride)) << name;
     const TInflated back = Inflate(deflate.Data(), deflate.Size(), rows.size());
     EXPECT_TRUE(back.Ok) << name;
     EXPECT_TRUE(back.Bytes == rows) << name << ": " << back.Bytes.size() << " bytes back of " << rows.size();
@@ -102,7 +102,7 @@ std::vector<TCase> Cases()
         {"one pixel", {0, 9}, 2},
         {"all one index", Rows(300, 200, [](auto, auto) { return 3; }), 301},
         {"every index once", Rows(64, 4, [](std::size_t x, std::size_t y) { return y * 64 + x; }), 65},
-        {"random indices", Rows(256, 64, any), 257},
+        {"random indices", Rows(128, 64, any), 129},
         {"rows equal to the row above", Rows(256, 64, [&](std::size_t x, auto) { return noise[x + 1]; }),
             257},
         {"a run crossing row ends",
@@ -112,8 +112,9 @@ std::vector<TCase> Cases()
         {"long runs over 258", Rows(5000, 3, [](std::size_t x, auto) { return x < 4000 ? 7 : 8; }), 5001},
         {"runs of two, three and four indices",
             Rows(600, 30, [](std::size_t x, std::size_t y) { return x % (2 + y % 3) + y; }), 601},
-        {"rows wider than the window", Rows(40000, 3, [](std::size_t x, auto) { return x / 3 % 5; }), 40001},
-        {"many blocks of few indices", Rows(1024, 1024, [&](auto, auto) { return random() % 3; }), 1025},
+        {"rows wider than the window", Rows(40000, 3, [](std::size_t x, auto) { return x / 5 % 5; }), 40001},
+        {"many blocks of few indices below a background",
+            Rows(1024, 1024, [&](auto, std::size_t y) { return y < 64 ? 0 : random() % 3; }), 1025},
         {"skewed symbol counts", SkewedRuns(), 40000},
     };
 }
@@ -158,6 +159,19 @@ TEST(RowDeflateTest, ZlibGivesBackEveryCase)
 {
     for (const TCase& k : Cases())
         RoundTrip(k.rows, k.stride, k.name);
+}
+
+// Rows whose first bytes are mostly literals are refused after the trial, for a general encoder;
+// the same rows with a chart's background above them are not.
+TEST(RowDeflateTest, RefusesRowsMadeOfLiterals)
+{
+    std::mt19937 random(7);
+    const TBytes noise = Rows(512, 128, [&](auto, auto) { return random() & 0xFF; });
+    TRowDeflate deflate;
+    EXPECT_FALSE(deflate.Compress(noise.data(), noise.size(), 513));
+    TBytes chart = Rows(512, 128, [](auto, auto) { return 0; });
+    chart.insert(chart.end(), noise.begin(), noise.end());
+    RoundTrip(chart, 513, "noise below a background");
 }
 
 // The palette charts the viewer exports, at its smallest, typical and largest size and with labels:
