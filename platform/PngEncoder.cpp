@@ -1,5 +1,7 @@
 #include "platform/PngEncoder.h"
 
+#include "platform/RowDeflate.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QList>
@@ -15,9 +17,8 @@
 
 namespace {
 
-// libdeflate's level for the palette rows. On the 500 charts of a typical study, level 1 needs about
-// 1.1 M instructions a chart and writes files 8 % smaller than Qt's writer at zlib level 2 did;
-// level 6 saves another 10 % of the bytes for 2.5 times the work (docs/PERFORMANCE.md).
+// libdeflate's level for palette rows that are not made of runs and repeated rows: the cheapest
+// that compresses.
 constexpr int DeflateLevel = 1;
 // The most bytes one IDAT chunk carries; PNG allows 2^31 - 1.
 constexpr std::size_t MaxChunk = std::size_t(1) << 30;
@@ -319,9 +320,14 @@ struct TDeflated
     std::size_t Size;
 };
 
-// The zlib stream of the rows, in Out's memory.
-TDeflated Deflate(const uchar* rows, std::size_t size, TScratch& Out)
+// The zlib stream of the rows (Stride bytes each), in the thread's memory. Rows made of runs and
+// rows repeating the one above (charts) go through the row encoder, which does only the matching
+// they need; others, which it refuses after a trial, through libdeflate, which is faster on them.
+TDeflated Deflate(const uchar* rows, std::size_t size, std::size_t stride, TScratch& Out)
 {
+    thread_local TRowDeflate deflate;
+    if (deflate.Compress(rows, size, stride))
+        return {deflate.Data(), deflate.Size()};
     libdeflate_compressor& compressor = Compressor();
     const std::size_t bound = libdeflate_zlib_compress_bound(&compressor, size);
     uchar* out = Out.Take(bound);
@@ -411,7 +417,8 @@ QByteArray EncodePng(const QImage& image)
     uchar* rows = scratch.Rows->Take(size);
     switch (ReduceToPalette(pixels, colours, rows)) {
     case TReduction::Done:
-        return PalettePng(pixels, colours, Deflate(rows, size, *scratch.Data));
+        return PalettePng(pixels, colours,
+            Deflate(rows, size, static_cast<std::size_t>(pixels.width()) + 1, *scratch.Data));
     case TReduction::Translucent:
         return QtPng(image);
     case TReduction::TooManyColours:

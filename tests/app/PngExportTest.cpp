@@ -147,17 +147,19 @@ std::vector<TExportCase> ExportCases()
 } // namespace
 
 // The exported files hold exactly the pixels that Qt's writer wrote before, decoded by Qt and by an
-// independent decoder, in files at most 10 % larger.
+// independent decoder, in files at most 10 % larger; labelled pictures too, which have more
+// colours and their text in long runs of the background.
 TEST_F(PngExportTest, FilesKeepEveryPixelOfTheQtWriter)
 {
     if (!HavePythonImaging())
         GTEST_SKIP() << "python3-pil is not installed (scripts/setup.sh installs it)";
-    const std::vector<TExportCase> cases = ExportCases();
+    std::vector<TExportCase> cases = ExportCases();
+    cases.push_back({"labelled pictures", cases.front().open, true});
     for (const TExportCase& k : cases) {
         TFeatures w;
         k.open(w);
         const QString out = Path(k.name);
-        w.ExportTo(out, nullptr, TFeatures::TExportCharts::Shown);
+        w.ExportTo(out, nullptr, TFeatures::TExportCharts::Shown, QStringLiteral("png"), k.labels);
         const std::vector<TExported> files = ExportedCharts(w, out);
         ASSERT_FALSE(files.empty()) << k.name;
         QStringList names;
@@ -165,6 +167,7 @@ TEST_F(PngExportTest, FilesKeepEveryPixelOfTheQtWriter)
         qint64 ours = 0, qts = 0;
         for (const TExported& f : files) {
             ASSERT_NE(f.Chart, nullptr) << f.File.toStdString();
+            f.Chart->SetShowLabels(k.labels);
             f.Chart->Draw();
             const QByteArray before = QtWriterPng(f.Chart->Buffer->Image());
             const QImage reference = QImage::fromData(before, "PNG");

@@ -73,6 +73,15 @@ TEST(PngEncoderTest, KeepsEveryPixelInTheSmallestFittingKind)
             },
             3},
         {"256 colours", [] { return Counted(256); }, 3},
+        {"256 colours in noise",
+            [] {
+                QImage image = Blank(300, 200);
+                for (int y = 0; y < 200; ++y)
+                    for (int x = 0; x < 300; ++x)
+                        image.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, 40, 90));
+                return image;
+            },
+            3},
         {"257 colours", [] { return Counted(257); }, 2},
         {"a colour past 256 in the last pixel",
             [] {
