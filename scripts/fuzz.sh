@@ -3,8 +3,8 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer), and runs them one after another.
 #   scripts/fuzz.sh [SECONDS] [RSS-LIMIT-MB] [TARGET...]     (defaults: 600 s, 1024 MB, every target)
 # Targets: matrix_reader (.fmat files), table_import (fmat import tables), update_listing (the HTML
-# tag scanner and the update check's listing scan). Each corpus grows in build/fuzz/corpus/TARGET;
-# crashes land in build/fuzz/artifacts. The first target that finds a fault ends the script with
+# tag scanner and the update check's listing scan), row_deflate (the PNG encoder's own deflate).
+# Each corpus grows in build/fuzz/corpus/TARGET; crashes land in build/fuzz/artifacts. The first target that finds a fault ends the script with
 # its exit status.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,7 +13,7 @@ rss_mb=${2:-1024}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(matrix_reader table_import update_listing)
+  targets=(matrix_reader table_import update_listing row_deflate)
 fi
 dir=$root/build/fuzz
 
@@ -53,6 +53,9 @@ for f in "$root"/examples/*.tsv "$seeds"/*.tsv "$seeds"/*.csv; do seed table_imp
 printf 'QuiloViewer\n1.0\n<a class=v.9.9. href="QuiloViewer_Setup.0.9.exe">a</a><a title="QuiloViewer_Setup.8.0" href=other.8.0.exe>b</a>\n<A HREF='"'"'QuiloViewer_Setup.1.2.exe'"'"'>c</A><a href=QuiloViewer_Setup.1.3.exe>d</a><a href="QuiloViewer_Setup.2.0.exe?x">e</a>\n<a href="QuiloViewer_Setup.3.0.%s.exe">f</a><a href="v1.QuiloViewer_Notes.txt">n</a><a href="v2.QuiloViewer_Notes.txt">n</a>\n' "$(printf 'x%.0s' $(seq 190))" > "$seeds/targets.html"
 seed update_listing "$seeds/listing.html"
 seed update_listing "$seeds/targets.html"
+# Palette rows of 16 bytes (the first two bytes choose the stride): runs, a row repeated, a change.
+printf '\017\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\001\002\001\002\003\003\003\003\000\000\000\000\004\005\006\007' > "$seeds/rows.bin"
+seed row_deflate "$seeds/rows.bin"
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
