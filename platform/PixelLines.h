@@ -13,10 +13,19 @@ public:
     // An image whose pixels these lines can write: opaque colours are stored as they are, and it is
     // at most 16384 pixels wide and high.
     static bool Accepts(const QImage& image);
-    // Whether canvases draw lines this way (on by default). Tests turn it off to draw the same
-    // pictures with the painter alone and compare.
+    // Whether canvases draw lines this way: always, except while a TPainterOnly lives.
     static bool Enabled();
-    static void SetEnabled(bool on);
+
+    // Turns the lines off for its lifetime, so that the same pictures are drawn by the painter
+    // alone: what the tests compare the lines against.
+    class TPainterOnly
+    {
+    public:
+        TPainterOnly() { SetEnabled(false); }
+        ~TPainterOnly() { SetEnabled(true); }
+        TPainterOnly(const TPainterOnly&) = delete;
+        TPainterOnly& operator=(const TPainterOnly&) = delete;
+    };
 
     // Pixels is the image's memory (the memory its painter writes into).
     TPixelLines(uchar* pixels, const QImage& image);
@@ -29,6 +38,8 @@ public:
     void Line(double x1, double y1, double x2, double y2, QRgb colour) const;
 
 private:
+    static void SetEnabled(bool on);
+
     void Column(double x, double y1, double y2, QRgb colour) const;
     void Row(double y, double x1, double x2, QRgb colour) const;
     void Slanted(double x1, double y1, double x2, double y2, QRgb colour) const;

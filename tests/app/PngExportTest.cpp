@@ -187,21 +187,6 @@ TEST_F(PngExportTest, FilesKeepEveryPixelOfTheQtWriter)
     }
 }
 
-namespace {
-
-// Turns the pixel lines off for the length of a scope: charts are then drawn by the painter alone,
-// as they were before.
-class TPainterOnly
-{
-public:
-    TPainterOnly() { TPixelLines::SetEnabled(false); }
-    ~TPainterOnly() { TPixelLines::SetEnabled(true); }
-    TPainterOnly(const TPainterOnly&) = delete;
-    TPainterOnly& operator=(const TPainterOnly&) = delete;
-};
-
-} // namespace
-
 // Lines written straight into the pictures' pixels give the pixels the painter alone gives: every
 // case, and the labelled pictures, exported both ways decode to the same pixels.
 TEST_F(PngExportTest, PixelLinesKeepThePaintersPixels)
@@ -218,7 +203,7 @@ TEST_F(PngExportTest, PixelLinesKeepThePaintersPixels)
         const QString painter = Path(QString::fromUtf8(k.name) + " painter");
         const QString written = Path(QString::fromUtf8(k.name) + " written");
         {
-            TPainterOnly painterOnly;
+            TPixelLines::TPainterOnly painterOnly;
             exportTo(painter);
         }
         exportTo(written);

@@ -7,16 +7,6 @@
 
 namespace {
 
-// Turns the pixel lines off for the length of a scope, so that a canvas draws with the painter alone.
-class TPainterOnly
-{
-public:
-    TPainterOnly() { TPixelLines::SetEnabled(false); }
-    ~TPainterOnly() { TPixelLines::SetEnabled(true); }
-    TPainterOnly(const TPainterOnly&) = delete;
-    TPainterOnly& operator=(const TPainterOnly&) = delete;
-};
-
 struct TLine
 {
     TPointF A, B;
@@ -86,7 +76,7 @@ TEST(PixelLinesTest, LinesLightThePaintersPixels)
         lines.push_back({{6, 1.5f}, {6, 20.25f}, QTransform::fromScale(1.5, 1), TAlphaColors::Black, 1});
         QImage painted;
         {
-            TPainterOnly painterOnly;
+            TPixelLines::TPainterOnly painterOnly;
             painted = Draw(lines);
         }
         const QImage written = Draw(lines);
