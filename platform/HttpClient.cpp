@@ -63,7 +63,9 @@ QNetworkRequest MakeRequest(const QString& Url)
 
 // A body counts as whole only when its end was announced and reached. Qt takes a body without a
 // length as ended by any close of the connection, a reset too, and a chunk size it cannot read
-// as the last chunk, so both would pass a cut or garbled reply off as complete.
+// as the last chunk, so both would pass a cut or garbled reply off as complete. A chunked body
+// that a reset cuts between chunks cannot be told apart here: Qt may end it as complete when it
+// sees the connection gone before the reset's error, and its reply hides the chunk framing.
 void CheckFraming(QNetworkReply& Reply, qint64 Received, const QString& Url)
 {
     const bool chunked = Reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
