@@ -94,6 +94,12 @@ TAlphaColor GroupColor(int Group)
     return PaletteColor(Group);
 }
 
+bool GroupIsShown(const std::vector<bool>& GroupShown, int Group)
+{
+    const auto g = static_cast<std::size_t>(Group);
+    return g >= GroupShown.size() || GroupShown[g];
+}
+
 void FillSummaryChart(
     THxChart& Chart, const TSummaryContent& Content, int Row, const std::vector<bool>& GroupShown)
 {
@@ -101,11 +107,9 @@ void FillSummaryChart(
     points->Selection = Content;
     points->Analyte = Content.Analytes.at(Row);
     points->Groups = Content.Groups;
-    for (TGroupLine& line : GroupSummary(*Content.Mat, Content, Content.Groups, points->Analyte)) {
-        const auto g = static_cast<std::size_t>(line.Group);
-        if (g >= GroupShown.size() || GroupShown[g])
+    for (TGroupLine& line : GroupSummary(*Content.Mat, Content, Content.Groups, points->Analyte))
+        if (GroupIsShown(GroupShown, line.Group))
             points->Lines.push_back(std::move(line));
-    }
     Chart.SeriesClear();
     Chart.SuggestedName = SuggestedName(points->Analyte, QStringLiteral("groups"), Content.Mode);
     // Each chart is one analyte, so its title says which; "by group" tells it from a subject's chart.

@@ -29,6 +29,10 @@ TSummaryContent SummaryContentOf(const TShownStudy& Study);
 // The colour of group G (a position in the groups' list) in every summary chart and its legend.
 TAlphaColor GroupColor(int Group);
 
+// Whether group G is shown by GroupShown, the legend's check boxes in the groups' order: a group
+// past its end (all of them for an empty list) is shown.
+bool GroupIsShown(const std::vector<bool>& GroupShown, int Group);
+
 // Puts the summary chart of analyte Analytes[Row] into Chart: the time points as categories and
 // one line per group (GroupShown tells which; a group past its end is shown) with its mean ±SEM
 // across the group's subjects, no bar where one subject has a value. Hovering a point tells the

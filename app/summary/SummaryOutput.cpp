@@ -136,7 +136,7 @@ bool WriteSummaryReport(const TShownStudy& Study, const QString& FileName,
     source.Analytes = content.Analytes;
     const QStringList& groups = content.Groups.Groups();
     for (int g = 0; g < groups.size(); ++g)
-        if (static_cast<std::size_t>(g) >= GroupShown.size() || GroupShown[static_cast<std::size_t>(g)])
+        if (GroupIsShown(GroupShown, g))
             source.Legend.push_back({groups[g], GroupColor(g)});
     source.AnalyteFilter = Study.Selection().Analytes.Text().trimmed();
     source.SubjectFilter = Study.Selection().Subjects.Text().trimmed();

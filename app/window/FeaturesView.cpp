@@ -138,7 +138,8 @@ void TFeatures::UpdateBand()
         }
     }
     GroupBand->SetSpans(std::move(spans), Grid->ChartSize() + 2 * TChartGrid::CellMargin);
-    GroupBand->setVisible(!GroupBand->Spans().empty() && !OverviewShown() && Grid->isVisibleTo(this));
+    // The other views hide the grid's scroll box, and the band with it.
+    GroupBand->setVisible(!GroupBand->Spans().empty() && Grid->isVisibleTo(this));
     ShowBandView();
 }
 
@@ -172,13 +173,14 @@ void TFeatures::dropEvent(QDropEvent* Event)
     if (path.isEmpty() || fExporting)
         return;
     Event->acceptProposedAction();
-    if (IsGroupsTableFile(path) && !fStudy.Matrix()) {
+    const bool groups = IsGroupsTableFile(path);
+    if (groups && !fStudy.Matrix()) {
         Status->Warn(
             QStringLiteral("%1 is a groups table: open its study first").arg(QFileInfo(path).fileName()));
         return;
     }
-    TApplication::RunShowingErrors([this, &path] {
-        if (IsGroupsTableFile(path))
+    TApplication::RunShowingErrors([this, &path, groups] {
+        if (groups)
             ApplyGroups(path);
         else
             LoadFile(path);
