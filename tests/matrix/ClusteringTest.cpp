@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <set>
 
 namespace {
@@ -18,6 +19,81 @@ bool Together(const std::vector<int>& Order, const std::set<int>& Members)
         if (Members.count(Order[I]))
             At.push_back(I);
     return At.size() == Members.size() && At.back() - At.front() + 1 == At.size();
+}
+
+// Average linkage as the plain full search does it: at every step the closest pair of open
+// clusters, the first one met in the order of their first leaves at equal distance, the earlier
+// side on the left.
+TClusterTree FullSearch(const TPairDistances& Given)
+{
+    struct TOpen
+    {
+        int Node;
+        int Size;
+        std::vector<int> Leaves;
+    };
+    const int N = Given.Count;
+    std::vector<std::vector<double>> D(std::size_t(N), std::vector<double>(std::size_t(N), 0));
+    std::vector<TOpen> Open;
+    for (int I = 0; I < N; ++I) {
+        Open.push_back({I, 1, {I}});
+        for (int J = 0; J < N; ++J)
+            if (I != J)
+                D[std::size_t(I)][std::size_t(J)] = Given.At(I, J);
+    }
+    TClusterTree Tree;
+    Tree.Leaves = N;
+    while (Open.size() > 1) {
+        std::size_t A = 0;
+        std::size_t B = 1;
+        for (std::size_t I = 0; I < Open.size(); ++I)
+            for (std::size_t J = I + 1; J < Open.size(); ++J)
+                if (D[I][J] < D[A][B]) {
+                    A = I;
+                    B = J;
+                }
+        Tree.Merges.push_back({Open[A].Node, Open[B].Node, D[A][B]});
+        for (std::size_t K = 0; K < Open.size(); ++K)
+            if (K != A && K != B)
+                D[A][K] = D[K][A]
+                    = (Open[A].Size * D[A][K] + Open[B].Size * D[B][K]) / (Open[A].Size + Open[B].Size);
+        Open[A].Node = N + int(Tree.Merges.size()) - 1;
+        Open[A].Size += Open[B].Size;
+        Open[A].Leaves.insert(Open[A].Leaves.end(), Open[B].Leaves.begin(), Open[B].Leaves.end());
+        Open.erase(Open.begin() + std::ptrdiff_t(B));
+        D.erase(D.begin() + std::ptrdiff_t(B));
+        for (std::vector<double>& Row : D)
+            Row.erase(Row.begin() + std::ptrdiff_t(B));
+    }
+    if (N > 0)
+        Tree.Order = Open.front().Leaves;
+    return Tree;
+}
+
+void ExpectSameTree(const TClusterTree& Found, const TClusterTree& Expected)
+{
+    EXPECT_EQ(Found.Leaves, Expected.Leaves);
+    EXPECT_EQ(Found.Order, Expected.Order);
+    ASSERT_EQ(Found.Merges.size(), Expected.Merges.size());
+    for (std::size_t K = 0; K < Found.Merges.size(); ++K) {
+        SCOPED_TRACE(K);
+        EXPECT_EQ(Found.Merges[K].Left, Expected.Merges[K].Left);
+        EXPECT_EQ(Found.Merges[K].Right, Expected.Merges[K].Right);
+        EXPECT_NEAR(Found.Merges[K].Height, Expected.Merges[K].Height, 1e-12);
+    }
+}
+
+std::vector<std::vector<double>> RandomProfiles(int Count, int Length, unsigned Seed, double GapShare)
+{
+    std::mt19937 Random(Seed);
+    std::normal_distribution<double> Value(0, 1);
+    std::uniform_real_distribution<double> Share(0, 1);
+    std::vector<std::vector<double>> Profiles(
+        static_cast<std::size_t>(Count), std::vector<double>(static_cast<std::size_t>(Length)));
+    for (std::vector<double>& Profile : Profiles)
+        for (double& V : Profile)
+            V = Share(Random) < GapShare ? Gap : Value(Random);
+    return Profiles;
 }
 
 } // namespace
@@ -90,4 +166,77 @@ TEST(ClusteringTest, TiesGoToTheGivenOrder)
     EXPECT_EQ(Flat.Order, (std::vector<int> {0, 1, 2}));
     EXPECT_TRUE(AverageLinkage({}).Order.empty());
     EXPECT_EQ(AverageLinkage({{1.0}}).Order, (std::vector<int> {0}));
+}
+
+// The chain finds the joins in another order than the full search; the tree, its heights, the
+// order of its joins and of its leaves must come out the same, ties included.
+TEST(ClusteringTest, SameTreeAsTheFullSearch)
+{
+    const std::vector<double> Up {1, 2, 3, 4};
+    const std::vector<double> Down {4, 3, 2, 1};
+    const std::vector<double> Zigzag {1, 3, 1, 3};
+    const std::vector<double> Flat {2, 2, 2, 2};
+    const std::vector<double> Gaps {Gap, 1, Gap, 2};
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::vector<double>> Profiles;
+    };
+    const std::vector<TCase> Cases {
+        {"two", {Up, Down}},
+        {"all the same", {Up, Up, Up, Up, Up, Up}},
+        {"two shapes interleaved", {Up, Zigzag, Up, Zigzag, Up, Zigzag, Up}},
+        {"mirrored pairs", {Down, Up, Down, Up, Zigzag}},
+        {"unrelated: flat and gapped", {Flat, Gaps, Flat, Up, Gaps, Flat}},
+        {"every tie at once", {Zigzag, Flat, Up, Down, Up, Gaps, Zigzag, Down, Flat, Up}},
+        {"random 3", RandomProfiles(3, 6, 1, 0)},
+        {"random 17 with gaps", RandomProfiles(17, 8, 2, 0.15)},
+        {"random 60", RandomProfiles(60, 12, 3, 0)},
+        {"random 150 with gaps", RandomProfiles(150, 20, 4, 0.05)},
+        {"random, short profiles tie often", RandomProfiles(40, 3, 5, 0.2)},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        ExpectSameTree(AverageLinkage(Case.Profiles), FullSearch(CorrelationDistances(Case.Profiles)));
+    }
+}
+
+// Distances drawn from a few values make ties at every level, between leaves and between joined
+// clusters.
+TEST(ClusteringTest, SameTreeAsTheFullSearchOnTiedDistances)
+{
+    const std::vector<double> Levels {0.25, 0.5, 1, 2};
+    for (const int N : {2, 5, 9, 16, 33, 64}) {
+        SCOPED_TRACE(N);
+        std::mt19937 Random {unsigned(N)};
+        std::uniform_int_distribution<std::size_t> Pick(0, Levels.size() - 1);
+        TPairDistances Distances(N);
+        for (double& D : Distances.Values)
+            D = Levels[Pick(Random)];
+        ExpectSameTree(AverageLinkageOfDistances(Distances), FullSearch(Distances));
+    }
+}
+
+TEST(ClusteringTest, DistancesAgreeWithThePairwiseForm)
+{
+    const std::vector<std::vector<double>> Profiles = RandomProfiles(30, 9, 6, 0.1);
+    const TPairDistances Distances = CorrelationDistances(Profiles);
+    for (int I = 0; I < 30; ++I)
+        for (int J = I + 1; J < 30; ++J)
+            EXPECT_NEAR(Distances.At(I, J),
+                CorrelationDistance(Profiles[std::size_t(I)], Profiles[std::size_t(J)]), 1e-12);
+}
+
+// hclust(as.dist(1 - cor(t(m))), "average") in R 4.2 on these seven profiles.
+TEST(ClusteringTest, HeightsAsRGivesThem)
+{
+    const std::vector<std::vector<double>> Profiles {{1, 2, 3, 4, 5}, {2, 1, 4, 3, 6}, {5, 3, 1, 2, 0},
+        {1, 3, 2, 5, 4}, {0, 2, 2, 3, 9}, {4, 4, 1, 0, 2}, {3, 1, 2, 2, 1}};
+    const std::vector<double> Heights {0.121724689310054, 0.174838181469579, 0.347561745698740,
+        0.423425604270651, 0.663615165834970, 1.612287885196160};
+    const TClusterTree Tree = AverageLinkage(Profiles);
+    ASSERT_EQ(Tree.Merges.size(), Heights.size());
+    for (std::size_t K = 0; K < Heights.size(); ++K)
+        EXPECT_NEAR(Tree.Merges[K].Height, Heights[K], 1e-12);
+    EXPECT_EQ(Tree.Order, (std::vector<int> {0, 4, 1, 3, 2, 6, 5}));
 }
