@@ -5,6 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+
+namespace {
+
+template<class V> void ShareKeysBelow(TOrderedMap<V>& Map, TKeyPool& Pool)
+{
+    if constexpr (!std::is_same_v<V, TDataPoint>)
+        for (auto&& Entry : Map)
+            ShareKeysBelow(Entry.Value, Pool);
+    Map.ShareKeys(Pool);
+}
+
+} // namespace
 
 void TFeatureMatrix::GetUserList(QStringList& List) const
 {
@@ -139,4 +152,10 @@ TReplicate& TFeatureMatrix::FindOrAddReplicate(
     const QString& User, const QString& Sub, const QString& Mode, const QString& Analyte, const QString& Rep)
 {
     return FindOrAdd(User).FindOrAdd(Sub).FindOrAdd(Mode).FindOrAdd(Analyte).FindOrAdd(Rep);
+}
+
+void TFeatureMatrix::ShareKeys()
+{
+    TKeyPool Pool;
+    ShareKeysBelow<TSubjectMap>(*this, Pool);
 }

@@ -50,6 +50,10 @@ public:
     TReplicate& FindOrAddReplicate(const QString& User, const QString& Sub, const QString& Mode,
         const QString& Analyte, const QString& Rep);
 
+    // Lets maps with the same keys in the same order keep them once (the reader does this as it
+    // goes); for a matrix built point by point, once it is complete.
+    void ShareKeys();
+
     void SaveToStream(QIODevice& St) const;
     // Clears the matrix, then reads it from the stream's current position. On an error the
     // entries read so far stay.

@@ -1,38 +1,75 @@
 #pragma once
 
 #include "matrix/Errors.h"
-#include <QHashFunctions>
+#include "matrix/MapKeys.h"
 #include <QString>
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 // A map from string keys to owned values that enumerates in insertion order, so every list and
-// every written file follows the order of the file it came from. Entries live in one vector in the
-// order they were added; a small map finds a key by scanning that vector, a larger one keeps an
-// open-addressing index of entry positions beside it. Keys compare code unit by code unit.
+// every written file follows the order of the file it came from. The values lie in one vector in
+// that order; the keys are the first Count() keys of a TMapKeys set, which maps with the same keys
+// may share (ShareKeys). A map started like another (StartLike) takes keys that follow that
+// map's without copying them; any other key makes the set its own first. Keys compare code unit
+// by code unit.
 template<class V> class TOrderedMap
 {
 public:
-    struct TEntry
+    // One entry as enumeration hands it out: the key and a reference to the value.
+    template<class TValue> struct TEntryRef
     {
-        QString Key;
-        V Value;
+        const QString& Key;
+        TValue& Value;
     };
-    using iterator = typename std::vector<TEntry>::iterator;
-    using const_iterator = typename std::vector<TEntry>::const_iterator;
 
-    qsizetype Count() const { return qsizetype(Entries.size()); }
-    bool IsEmpty() const { return Entries.empty(); }
+    template<bool Const> class TIterator
+    {
+    public:
+        using Map = std::conditional_t<Const, const TOrderedMap, TOrderedMap>;
+        using value_type = TEntryRef<std::conditional_t<Const, const V, V>>;
+        using reference = value_type;
+        using pointer = void;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::input_iterator_tag;
 
-    iterator begin() { return Entries.begin(); }
-    iterator end() { return Entries.end(); }
-    const_iterator begin() const { return Entries.begin(); }
-    const_iterator end() const { return Entries.end(); }
+        TIterator(Map* aMap, qsizetype aIndex)
+            : fMap(aMap)
+            , fIndex(aIndex)
+        { }
+        reference operator*() const { return {fMap->Keys->At(fIndex), fMap->Values[size_t(fIndex)]}; }
+        TIterator& operator++()
+        {
+            ++fIndex;
+            return *this;
+        }
+        TIterator operator+(difference_type Step) const { return {fMap, fIndex + Step}; }
+        TIterator operator-(difference_type Step) const { return {fMap, fIndex - Step}; }
+        difference_type operator-(const TIterator& Other) const { return fIndex - Other.fIndex; }
+        bool operator==(const TIterator& Other) const { return fIndex == Other.fIndex; }
+
+    private:
+        Map* fMap;
+        qsizetype fIndex;
+    };
+    using iterator = TIterator<false>;
+    using const_iterator = TIterator<true>;
+
+    qsizetype Count() const { return qsizetype(Values.size()); }
+    bool IsEmpty() const { return Values.empty(); }
+
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, Count()}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, Count()}; }
 
     // Adds Key with Value at the end; a key the map already holds raises "Duplicates not allowed".
     V& Add(const QString& Key, V Value)
     {
-        if (IndexOf(Key) >= 0)
+        if (!FollowsKeys(Key) && IndexOf(Key) >= 0)
             throw EListError(MatrixMessage::Duplicates);
         return Append(Key, std::move(Value));
     }
@@ -40,19 +77,19 @@ public:
     V& FindOrAdd(const QString& Key)
     {
         const qsizetype Index = IndexOf(Key);
-        return Index >= 0 ? Entries[Index].Value : Append(Key, V());
+        return Index >= 0 ? Values[size_t(Index)] : Append(Key, V());
     }
 
     const V* Find(const QString& Key) const
     {
         const qsizetype Index = IndexOf(Key);
-        return Index >= 0 ? &Entries[Index].Value : nullptr;
+        return Index >= 0 ? &Values[size_t(Index)] : nullptr;
     }
 
     V* Find(const QString& Key)
     {
         const qsizetype Index = IndexOf(Key);
-        return Index >= 0 ? &Entries[Index].Value : nullptr;
+        return Index >= 0 ? &Values[size_t(Index)] : nullptr;
     }
 
     bool Contains(const QString& Key) const { return IndexOf(Key) >= 0; }
@@ -69,67 +106,79 @@ public:
     // Destroys every entry and everything below it.
     void Clear()
     {
-        Entries = {};
-        Slots = {};
+        Values = {};
+        Keys.reset();
     }
 
     // Gives back the spare capacity that growing left behind, once a map is complete.
-    void Squeeze() { Entries.shrink_to_fit(); }
+    void Squeeze()
+    {
+        Values.shrink_to_fit();
+        if (Keys && Keys->ref.loadRelaxed() == 1 && Keys->Count() == Count())
+            Keys->Squeeze();
+    }
+
+    // Takes the pool's set for this map's keys, so that maps with the same keys keep them once.
+    void ShareKeys(TKeyPool& Pool)
+    {
+        if (Keys && Keys->Count() != Count())
+            OwnKeys();
+        Keys = Pool.Share(Keys);
+    }
+
+    // Starts an empty map on the keys of another, expecting up to Expected entries: keys added in
+    // the same order are then taken from that map's set.
+    void StartLike(const TSharedKeys& Like, qint32 Expected)
+    {
+        Keys = Like;
+        if (Like)
+            Values.reserve(size_t(std::clamp<qsizetype>(Expected, 0, Like->Count())));
+    }
+
+    // The key that would follow the map's keys in the set it was started like, or none.
+    const QString* NextKeyLike() const
+    {
+        return Keys && Count() < Keys->Count() ? &Keys->At(Count()) : nullptr;
+    }
+
+    const TSharedKeys& SharedKeys() const { return Keys; }
 
 private:
-    static constexpr size_t ScanLimit = 8;
-    static constexpr quint32 NoEntry = ~quint32(0);
-
     qsizetype IndexOf(const QString& Key) const
     {
-        if (Slots.empty()) {
-            for (size_t Index = 0; Index < Entries.size(); ++Index) {
-                if (Entries[Index].Key == Key)
-                    return qsizetype(Index);
-            }
-            return -1;
-        }
-        const size_t Mask = Slots.size() - 1;
-        for (size_t Slot = Hash(Key) & Mask; Slots[Slot] != NoEntry; Slot = (Slot + 1) & Mask) {
-            if (Entries[Slots[Slot]].Key == Key)
-                return Slots[Slot];
-        }
-        return -1;
+        const qsizetype Index = Keys ? Keys->IndexOf(Key) : -1;
+        return Index < Count() ? Index : -1;
     }
 
+    // Whether Key is the next key of the set: then the map does not hold it yet, as the set's
+    // keys are distinct.
+    bool FollowsKeys(const QString& Key) const
+    {
+        const QString* Next = NextKeyLike();
+        return Next && *Next == Key;
+    }
+
+    // Makes the set this map's own and exactly its keys, before a key is added to it.
+    void OwnKeys()
+    {
+        if (!Keys)
+            Keys = TSharedKeys(new TMapKeys);
+        else if (Keys->ref.loadRelaxed() != 1 || Keys->Count() != Count())
+            Keys = TSharedKeys(new TMapKeys(*Keys, Count()));
+    }
+
+    // The key goes first: a value that then fails to be stored leaves one key past Count(),
+    // which the map does not count as its own.
     V& Append(const QString& Key, V&& Value)
     {
-        Entries.push_back(TEntry {Key, std::move(Value)});
-        if (!Slots.empty() && Entries.size() * 2 <= Slots.size())
-            Place(quint32(Entries.size() - 1));
-        else if (Entries.size() > ScanLimit)
-            Rebuild();
-        return Entries.back().Value;
+        if (!FollowsKeys(Key)) {
+            OwnKeys();
+            Keys->Append(Key);
+        }
+        Values.push_back(std::move(Value));
+        return Values.back();
     }
 
-    // Rebuilds the index at twice the number of entries or more, so probes stay short.
-    void Rebuild()
-    {
-        size_t Size = 32;
-        while (Size < Entries.size() * 2)
-            Size *= 2;
-        Slots.assign(Size, NoEntry);
-        for (size_t Index = 0; Index < Entries.size(); ++Index)
-            Place(quint32(Index));
-    }
-
-    void Place(quint32 Index)
-    {
-        const size_t Mask = Slots.size() - 1;
-        size_t Slot = Hash(Entries[Index].Key) & Mask;
-        while (Slots[Slot] != NoEntry)
-            Slot = (Slot + 1) & Mask;
-        Slots[Slot] = Index;
-    }
-
-    // The process's random seed keeps a file full of colliding names from slowing every look-up.
-    static size_t Hash(const QString& Key) { return qHash(Key, QHashSeed::globalSeed()); }
-
-    std::vector<TEntry> Entries;
-    std::vector<quint32> Slots;
+    TSharedKeys Keys;
+    std::vector<V> Values;
 };

@@ -31,13 +31,14 @@ void TReplicate::SaveTo(TStreamWriter& Writer) const
 }
 
 // The version is read and not acted on; a count of zero or less means no points.
-void TReplicate::LoadFrom(TStreamReader& Reader)
+void TReplicate::LoadFrom(TStreamReader& Reader, const TSharedKeys& Like)
 {
     Clear();
     Reader.ReadInteger();
     const qint32 PointCount = Reader.ReadInteger();
+    StartLike(Like, PointCount);
     for (qint32 Index = 0; Index < PointCount; ++Index) {
-        const QString Time = Reader.ReadString();
+        const QString Time = Reader.ReadString(NextKeyLike());
         Add(Time, Reader.ReadPoint());
     }
     Squeeze();

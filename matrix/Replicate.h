@@ -16,5 +16,6 @@ public:
     void LoadFromStream(QIODevice& St);
 
     void SaveTo(TStreamWriter& Writer) const;
-    void LoadFrom(TStreamReader& Reader);
+    // Like: the time points the block most likely has, in that order (see StartLike).
+    void LoadFrom(TStreamReader& Reader, const TSharedKeys& Like = {});
 };

@@ -181,6 +181,7 @@ void GenerateStudy(const TStudyShape& Shape, TFeatureMatrix& Matrix)
     const QStringList Reps = Names(Shape.Copies, [](int Index) { return QString::number(Index + 1); });
     const QStringList Times = Names(Shape.Times, TimeName);
     TRandom Random(Shape.Seed);
+    TKeyPool Pool;
     for (int I = 0; I < Shape.Investigators; ++I) {
         const QString User = Investigator(I);
         for (int S = 0; S < Shape.Subjects; ++S) {
@@ -193,9 +194,11 @@ void GenerateStudy(const TStudyShape& Shape, TFeatureMatrix& Matrix)
                         TReplicate& Series = Matrix.FindOrAddReplicate(User, Sub, Modes[M], AnalyteKey, Rep);
                         for (const QString& Time : Times)
                             Series.Add(Time, Convert(*Reading++, M));
+                        Series.ShareKeys(Pool);
                     }
                 }
             }
         }
     }
+    Matrix.ShareKeys();
 }

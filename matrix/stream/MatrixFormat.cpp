@@ -23,35 +23,55 @@ template<class V> void WriteValue(TStreamWriter& Writer, const TOrderedMap<V>& M
     }
 }
 
+// What a read keeps besides the matrix: the pool of shared key lists and, per level, the keys of
+// the map read last there, which the next map at that level most likely repeats (every subject
+// has the same analytes, every copy the same time points). Names that follow those keys are
+// compared in the file's bytes and not decoded again.
+struct TReadState
+{
+    static constexpr int Levels = 6;
+    TKeyPool Pool;
+    TSharedKeys Last[Levels];
+};
+
+constexpr int SeriesLevel = TReadState::Levels - 1;
+
 // A copy's series is read in full before it is added under its key.
-void ReadEntries(TStreamReader& Reader, TCopyMap& Copies, qint32 Count)
+void ReadEntries(TStreamReader& Reader, TCopyMap& Copies, qint32 Count, TReadState& State, int)
 {
     for (qint32 Index = 0; Index < Count; ++Index) {
-        const QString Rep = Reader.ReadString();
+        const QString Rep = Reader.ReadString(Copies.NextKeyLike());
         TReplicate Series;
-        Series.LoadFrom(Reader);
+        Series.LoadFrom(Reader, State.Last[SeriesLevel]);
+        Series.ShareKeys(State.Pool);
+        State.Last[SeriesLevel] = Series.SharedKeys();
         Copies.Add(Rep, std::move(Series));
     }
 }
 
-template<class V> void ReadMap(TStreamReader& Reader, TOrderedMap<V>& Map);
+template<class V> void ReadMap(TStreamReader& Reader, TOrderedMap<V>& Map, TReadState& State, int Level);
 
 // The maps above the copies are added under their key first and filled afterwards. The loop needs
 // no check of Count: every entry consumes bytes or ends the read with an error, so a huge count in
 // a short file stops at the end of the file.
-template<class V> void ReadEntries(TStreamReader& Reader, TOrderedMap<V>& Map, qint32 Count)
+template<class V>
+void ReadEntries(TStreamReader& Reader, TOrderedMap<V>& Map, qint32 Count, TReadState& State, int Level)
 {
     for (qint32 Index = 0; Index < Count; ++Index) {
-        const QString Key = Reader.ReadString();
-        ReadMap(Reader, Map.Add(Key, V()));
+        const QString Key = Reader.ReadString(Map.NextKeyLike());
+        ReadMap(Reader, Map.Add(Key, V()), State, Level + 1);
     }
 }
 
-template<class V> void ReadMap(TStreamReader& Reader, TOrderedMap<V>& Map)
+// Once a map is complete its keys are shared with every earlier map that has the same ones.
+template<class V> void ReadMap(TStreamReader& Reader, TOrderedMap<V>& Map, TReadState& State, int Level)
 {
     const qint32 Count = Reader.ReadInteger();
-    ReadEntries(Reader, Map, Count);
+    Map.StartLike(State.Last[Level], Count);
+    ReadEntries(Reader, Map, Count, State, Level);
     Map.Squeeze();
+    Map.ShareKeys(State.Pool);
+    State.Last[Level] = Map.SharedKeys();
 }
 
 } // namespace
@@ -66,7 +86,8 @@ void MatrixFormat::Read(TStreamReader& Reader, TFeatureMatrix& Matrix)
 {
     Matrix.Clear();
     Reader.ReadInteger();
-    ReadMap(Reader, static_cast<TOrderedMap<TSubjectMap>&>(Matrix));
+    TReadState State;
+    ReadMap(Reader, static_cast<TOrderedMap<TSubjectMap>&>(Matrix), State, 0);
 }
 
 bool MatrixFormat::StartsAsStudy(const QByteArray& Head)

@@ -32,7 +32,7 @@ qint32 TStreamReader::ReadInteger()
     return qFromLittleEndian<qint32>(Bytes);
 }
 
-QString TStreamReader::ReadString()
+QString TStreamReader::ReadString(const QString* Expected)
 {
     uchar LengthBytes[4] = {};
     fRanShort = fRanShort || Fill(4) < 4;
@@ -44,6 +44,10 @@ QString TStreamReader::ReadString()
     fRanShort = fRanShort || Units < Length;
     if (Units == 0)
         return {};
+    if (Expected && Same(*Expected, Units)) {
+        Pos += Units * 2;
+        return *Expected;
+    }
     QString Text(Units, Qt::Uninitialized);
     qFromLittleEndian<quint16>(Buffer.constData() + Pos, Units, Text.data());
     Pos += Units * 2;
@@ -92,6 +96,21 @@ qint64 TStreamReader::Take(void* Target, qint64 Size)
     std::memcpy(Target, Buffer.constData() + Pos, size_t(Count));
     Pos += qsizetype(Count);
     return Count;
+}
+
+// Whether the next Units code units in the buffer are the text of Name.
+bool TStreamReader::Same(const QString& Name, qsizetype Units) const
+{
+    if (Name.size() != Units)
+        return false;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    return std::memcmp(Buffer.constData() + Pos, Name.constData(), size_t(Units) * 2) == 0;
+#else
+    for (qsizetype Index = 0; Index < Units; ++Index)
+        if (qFromLittleEndian<quint16>(Buffer.constData() + Pos + Index * 2) != Name[Index].unicode())
+            return false;
+    return true;
+#endif
 }
 
 QString TStreamReader::Intern(const QString& Name)

@@ -29,8 +29,9 @@ public:
     // Up to 4 bytes, missing high-order bytes zero; none at all raises "Stream Read Error".
     qint32 ReadInteger();
     // A length, then that many UTF-16 code units, cut to the whole units the stream still has.
-    // A missing or non-positive length gives the empty string.
-    QString ReadString();
+    // A missing or non-positive length gives the empty string. When the text is that of Expected,
+    // Expected is handed out (one shared copy, nothing decoded).
+    QString ReadString(const QString* Expected = nullptr);
     // 12 bytes; bytes beyond the end of the stream read as zero.
     TDataPoint ReadPoint();
 
@@ -45,6 +46,7 @@ private:
     qint64 Available() const { return Buffer.size() - Pos; }
     // Moves up to Size available bytes into Target and returns how many it moved.
     qint64 Take(void* Target, qint64 Size);
+    bool Same(const QString& Name, qsizetype Units) const;
     QString Intern(const QString& Name);
 
     QIODevice& Device;

@@ -70,6 +70,7 @@ void ImportTable(const QByteArray& Text, TFeatureMatrix& Matrix)
     QStringList Fields;
     while (Records.Next(Fields))
         AddRow(Matrix, Records, Fields);
+    Matrix.ShareKeys();
 }
 
 bool IsTableFile(const QString& FileName)

@@ -203,6 +203,59 @@ TEST(MatrixFile, RoundTripIsByteIdenticalAndIgnoresTrailingBytes)
     EXPECT_EQ(Users, QStringList({"Z", "A", ""}));
 }
 
+// The reader takes each map's keys from the map read before it at the same level while they
+// agree; lists that repeat, stop short, go on further, change order or start empty must all come
+// back as written, and a study changed after loading must change only where it was changed.
+TEST(MatrixFile, KeysThatFollowTheMapBeforeOrDepartFromIt)
+{
+    const std::vector<QStringList> TimeLists {{"T1", "T2", "T3"}, {"T1", "T2", "T3"}, {"T1", "T2"},
+        {"T1", "T2", "T3", "T4"}, {"T2", "T1"}, {}, {"T1", "T2", "T3"}, {"T9"}};
+    const std::vector<QStringList> AnalyteLists {
+        {"A", "B", "C"}, {"A", "B"}, {"A", "B", "C", "D"}, {"C", "A"}};
+    TFeatureMatrix Matrix;
+    int Value = 0;
+    for (std::size_t Sub = 0; Sub < AnalyteLists.size(); ++Sub)
+        for (const QString& Analyte : AnalyteLists[Sub])
+            for (std::size_t Rep = 0; Rep < TimeLists.size(); ++Rep) {
+                TReplicate& Series = Matrix.FindOrAddReplicate(
+                    "U", QString("S%1").arg(Sub), "M", Analyte, QString("R%1").arg(Rep));
+                for (const QString& Time : TimeLists[Rep])
+                    Series.Add(Time, {float(++Value), 0, 1});
+            }
+    const QByteArray Bytes = Save(Matrix);
+    TFeatureMatrix Loaded;
+    ASSERT_EQ(Load(Bytes, Loaded), std::nullopt);
+    EXPECT_EQ(Save(Loaded), Bytes);
+    EXPECT_EQ(Loaded.GetPoint("U", "S1", "M", "C", "R0", "T1").Count, 0);
+    EXPECT_EQ(Loaded.GetPoint("U", "S0", "M", "A", "R2", "T3").Count, 0);
+    EXPECT_EQ(
+        Loaded.GetPoint("U", "S2", "M", "D", "R4", "T1"), Matrix.GetPoint("U", "S2", "M", "D", "R4", "T1"));
+
+    TReplicate& Changed = Loaded.FindOrAddReplicate("U", "S0", "M", "A", "R0");
+    Changed.Add("T4", {7, 0, 1});
+    EXPECT_THROW(Changed.Add("T2", {7, 0, 1}), EListError);
+    Loaded.FindOrAdd("U").FindOrAdd("S3").FindOrAdd("M").FindOrAdd("E");
+    Matrix.FindOrAddReplicate("U", "S0", "M", "A", "R0").Add("T4", {7, 0, 1});
+    Matrix.FindOrAdd("U").FindOrAdd("S3").FindOrAdd("M").FindOrAdd("E");
+    EXPECT_EQ(Save(Loaded), Save(Matrix));
+    EXPECT_EQ(Loaded.GetPoint("U", "S0", "M", "A", "R1", "T4").Count, 0);
+    EXPECT_EQ(Loaded.GetPoint("U", "S0", "M", "A", "R0", "T4").Y, 7);
+    QStringList Analytes;
+    Loaded.GetAnalyteList(Analytes);
+    EXPECT_EQ(Analytes, QStringList({"A", "B", "C", "D", "E"}));
+}
+
+// A repeated name is caught also where the map before had another name in that place.
+TEST(MatrixFile, DuplicateAfterAFollowedKey)
+{
+    TFileBuilder Twice;
+    Twice.Int(1).Int(1).Str("U").Int(1).Str("S").Int(1).Str("M").Int(1).Str("A").Int(2);
+    Twice.Str("R1").Int(1).Int(2).Str("T1").Point(1, 1, 1).Str("T2").Point(2, 2, 2);
+    Twice.Str("R2").Int(1).Int(2).Str("T1").Point(1, 1, 1).Str("T1").Point(2, 2, 2);
+    TFeatureMatrix Loaded;
+    EXPECT_EQ(Load(Twice.Data, Loaded), "Duplicates not allowed");
+}
+
 TEST(MatrixFile, LoadingStopsRightAfterTheLastBlock)
 {
     QByteArray Bytes = ExampleFile + "tail";

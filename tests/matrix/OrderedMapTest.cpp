@@ -57,6 +57,41 @@ TEST(OrderedMap, AtFindOrAddAndClear)
     EXPECT_FALSE(Map.Contains("a"));
 }
 
+// Maps with the same keys keep one set of them; adding to one of them, or to a map started like
+// another, changes that map alone.
+TEST(OrderedMap, SharedKeysAreCopiedBeforeAChange)
+{
+    for (int Size : {2, 20}) {
+        TKeyPool Pool;
+        std::vector<TOrderedMap<int>> Maps(3);
+        for (TOrderedMap<int>& Map : Maps) {
+            for (int Index = 0; Index < Size; ++Index)
+                Map.Add(QString("k%1").arg(Index), Index);
+            Map.ShareKeys(Pool);
+        }
+        EXPECT_EQ(Maps[0].SharedKeys(), Maps[2].SharedKeys());
+        Maps[1].Add("new", -1);
+        ASSERT_THROW(Maps[1].Add("k1", 0), EListError);
+        EXPECT_TRUE(Maps[1].Contains("new"));
+        EXPECT_FALSE(Maps[0].Contains("new"));
+        EXPECT_FALSE(Maps[2].Contains("new"));
+        EXPECT_EQ(Maps[0].Count(), Size);
+
+        TOrderedMap<int> Started;
+        Started.StartLike(Maps[0].SharedKeys(), 3);
+        Started.Add("k0", 10);
+        EXPECT_FALSE(Started.Contains("k1")) << "a key of the set past the map's own";
+        EXPECT_EQ(Started.Find("k1"), nullptr);
+        Started.Add("other", 11);
+        QStringList Keys;
+        for (const auto& [Key, Value] : Started)
+            Keys << QString("%1=%2").arg(Key).arg(Value);
+        EXPECT_EQ(Keys, QStringList({"k0=10", "other=11"}));
+        EXPECT_EQ(Maps[0].Count(), Size);
+        EXPECT_FALSE(Maps[0].Contains("other"));
+    }
+}
+
 TEST(UniqueList, KeepsFirstOccurrencesExactly)
 {
     TUniqueList List;
