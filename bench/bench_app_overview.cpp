@@ -7,6 +7,8 @@
 //   - clustering rows and columns both ways (average linkage on 1 - Pearson r): at most 1 s;
 //   - the map with its cells, clustered, and the first screenful (1200 x 800) painted: at most
 //     1.5 s.
+// The same on a protein panel's study, 3000 analytes x 500 subjects x 4 time points (1.5 M charts):
+// the clustered map against the plain one, both in processor time: at most 1.5.
 // Run: build/release/bin/bench_app_overview (Release). One core is used throughout.
 
 #include "app/overview/OverviewMap.h"
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -38,6 +41,33 @@ TShownStudy& Study()
         study.Show(std::move(mat), std::nullopt);
     }
     return study;
+}
+
+TShownStudy& LargeStudy()
+{
+    static TShownStudy study;
+    if (!study.HasNames()) {
+        auto mat = std::make_unique<TFeatureMatrix>();
+        GenerateStudy({1, 500, 1, 3000, 1, 4, 3}, *mat);
+        study.Show(std::move(mat), std::nullopt);
+    }
+    return study;
+}
+
+// Processor time of the whole process, user and kernel.
+double ProcessSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+template<class Work> double ProcessSeconds(Work&& work)
+{
+    const double start = ProcessSeconds();
+    work();
+    return ProcessSeconds() - start;
 }
 
 void BM_GridFill(benchmark::State& state)
@@ -102,6 +132,31 @@ void BM_ClusteredFirstScreen(benchmark::State& state)
 }
 BENCHMARK(BM_ClusteredFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+void BM_LargeClusteredVsPlain(benchmark::State& state)
+{
+    TShownStudy& study = LargeStudy();
+    TOverviewSettings clustered;
+    clustered.Cluster = true;
+    for (auto _ : state) {
+        Figures()["large plain s"]
+            = ProcessSeconds([&] { benchmark::DoNotOptimize(MakeOverviewMap(study, {})); });
+        Figures()["large clustered s"]
+            = ProcessSeconds([&] { benchmark::DoNotOptimize(MakeOverviewMap(study, clustered)); });
+    }
+}
+BENCHMARK(BM_LargeClusteredVsPlain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void ReportLargeGoal()
+{
+    const auto& f = Figures();
+    if (f.count("large plain s") == 0)
+        return;
+    std::printf("\nGoals (3000 x 500, 1 500 000 charts, processor time)\n");
+    std::printf(
+        "  plain overview: %.3f s, clustered: %.3f s\n", f.at("large plain s"), f.at("large clustered s"));
+    Check("clustered / plain overview", f.at("large clustered s") / f.at("large plain s"), "<=", 1.5);
+}
+
 void ReportGoals()
 {
     const auto& f = Figures();
@@ -127,5 +182,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ReportGoals();
+    ReportLargeGoal();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 // Every figure is a ratio against a reference measured in the same run: loading against reading
 // the same bytes, saving against writing them, a list query on 20 000 names against the same
@@ -96,6 +97,72 @@ void SaveVsWrite(benchmark::State& State)
     State.counters["savefile/write"] = SaveFile / Write;
 }
 BENCHMARK(SaveVsWrite)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A study written to a temporary file and nothing kept in memory: the two sizes the viewer is
+// measured on, the window's 300 analytes x 300 subjects x 3 copies x 6 time points (1.62 M points)
+// and a protein panel's 3000 analytes x 500 subjects x 1 copy x 4 time points (6 M points).
+struct TScaleFile
+{
+    explicit TScaleFile(const TStudyShape& aShape)
+        : Shape(aShape)
+    {
+        TFeatureMatrix Matrix;
+        GenerateStudy(Shape, Matrix);
+        Path = Folder.filePath("study.fmat");
+        Matrix.SaveToFile(Path);
+        Bytes = QFile(Path).size();
+    }
+
+    TStudyShape Shape;
+    QTemporaryDir Folder;
+    QString Path;
+    qint64 Bytes = 0;
+};
+
+// Processor time of this thread (user and kernel): other work on a shared machine stays out.
+double ThreadSeconds()
+{
+    rusage Usage {};
+    getrusage(RUSAGE_THREAD, &Usage);
+    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec)
+        + double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+}
+
+long StatusKilobytes(const std::string& Field);
+
+template<class TWork> double ThreadSeconds(TWork&& Work)
+{
+    const double Start = ThreadSeconds();
+    Work();
+    return ThreadSeconds() - Start;
+}
+
+// Loading the 6 M-point study against the 1.62 M-point one, per point, in one run; and the growth
+// of the peak resident size while loading the large one against its file size (the peak is reset
+// just before, so the small study's load does not hide it).
+void LoadAtScale(benchmark::State& State)
+{
+    const TScaleFile Small({1, 300, 1, 300, 3, 6, 11});
+    const TScaleFile Large({1, 500, 1, 3000, 1, 4, 3});
+    double PeakGrowth = 0, SmallSeconds = 0, LargeSeconds = 0;
+    for (auto _ : State) {
+        SmallSeconds += ThreadSeconds([&] { TFeatureMatrix().LoadFromFile(Small.Path); });
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long RssBefore = StatusKilobytes("VmRSS");
+        TFeatureMatrix Matrix;
+        LargeSeconds += ThreadSeconds([&] { Matrix.LoadFromFile(Large.Path); });
+        PeakGrowth = std::max(PeakGrowth, double(StatusKilobytes("VmHWM") - RssBefore) * 1024);
+    }
+    const double Runs = double(State.iterations());
+    State.counters["1.6M_ms"] = SmallSeconds * 1000 / Runs;
+    State.counters["6M_ms"] = LargeSeconds * 1000 / Runs;
+    State.counters["per_point_6M/1.6M"] = (LargeSeconds / double(Large.Shape.PointCount()))
+        / (SmallSeconds / double(Small.Shape.PointCount()));
+    State.counters["file_MB"] = double(Large.Bytes) / 1e6;
+    State.counters["peak_rss/file"] = PeakGrowth / double(Large.Bytes);
+}
+BENCHMARK(LoadAtScale)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 long StatusKilobytes(const std::string& Field)
 {
