@@ -146,7 +146,12 @@ void LoadAtScale(benchmark::State& State)
     const TScaleFile Large({1, 500, 1, 3000, 1, 4, 3});
     double PeakGrowth = 0, SmallSeconds = 0, LargeSeconds = 0;
     for (auto _ : State) {
-        SmallSeconds += ThreadSeconds([&] { TFeatureMatrix().LoadFromFile(Small.Path); });
+        // Both loads start with the freed heap given back, so each pays for its own fresh pages.
+        malloc_trim(0);
+        {
+            TFeatureMatrix SmallMatrix;
+            SmallSeconds += ThreadSeconds([&] { SmallMatrix.LoadFromFile(Small.Path); });
+        }
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         const long RssBefore = StatusKilobytes("VmRSS");
