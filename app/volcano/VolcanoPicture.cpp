@@ -179,9 +179,10 @@ void DrawWhatChangedPage(QPainter& Painter, const TVolcanoTests& Tests, const QR
             .arg(Tests.Description())
             .arg(TVolcanoTests::Level)
             .arg(Tests.Rows.size()));
-    const double TableHeight = (Listed + 1) * Line;
-    const QRectF Picture(Area.left(), Area.top() + 44, std::min(Area.width(), 640.0),
-        std::max(200.0, Area.height() - 44 - TableHeight - 10));
+    const int Shown = std::min<int>(Listed, int(Tests.Rows.size()));
+    const double TableHeight = (Shown + 1) * Line;
+    const QRectF Picture(Area.left(), Area.top() + 44, std::min(Area.width(), 720.0),
+        std::clamp(Area.height() - 44 - TableHeight - 10, 200.0, 480.0));
     Painter.restore();
     DrawVolcanoInto(Painter, Tests, Picture);
     Painter.save();
@@ -206,7 +207,7 @@ void DrawWhatChangedPage(QPainter& Painter, const TVolcanoTests& Tests, const QR
     Row(Header);
     const auto Number
         = [](double V) { return std::isnan(V) ? QStringLiteral("NA") : QString::number(V, 'g', 4); };
-    for (int I = 0; I < std::min<int>(Listed, int(Tests.Rows.size())); ++I) {
+    for (int I = 0; I < Shown; ++I) {
         const TAnalyteTest& T = Tests.Rows[std::size_t(I)];
         Row({Tests.Analytes.value(T.Analyte), QString::number(T.N), Number(T.Change),
             Number(T.Result.Statistic), Number(T.Result.P), Number(T.Q)});
