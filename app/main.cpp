@@ -139,6 +139,7 @@ int main(int argc, char** argv)
     case TRunMode::Export:
     case TRunMode::Report:
     case TRunMode::Overview:
+    case TRunMode::Volcano:
     case TRunMode::Summary:
         return RunExport(argc, argv, line);
     case TRunMode::Window:

@@ -18,6 +18,8 @@ struct TParseState
     bool FormatSeen = false;
     bool LabelsSeen = false;
     QString OverviewOnlySeen; // the first option given that needs --overview
+    QString PictureOnlySeen; // the first option given that needs --overview or --volcano
+    QString VolcanoOnlySeen; // the first option given that needs --volcano
 };
 
 struct TOption
@@ -56,6 +58,21 @@ void OverviewOnly(TParseState& s, const QString& Name)
 {
     if (s.OverviewOnlySeen.isEmpty())
         s.OverviewOnlySeen = Name;
+}
+
+void FirstSeen(QString& Seen, const QString& Name)
+{
+    if (Seen.isEmpty())
+        Seen = Name;
+}
+
+// Two group names as A,B.
+std::pair<QString, QString> ParseCompare(const QString& text)
+{
+    const QStringList pair = text.split(u',');
+    if (pair.size() != 2 || pair[0].isEmpty() || pair[1].isEmpty())
+        throw TUsageError(QStringLiteral("--compare needs two groups as A,B, not \"%1\"").arg(text));
+    return {pair[0], pair[1]};
 }
 
 const std::vector<TOption>& Options()
@@ -136,12 +153,31 @@ const std::vector<TOption>& Options()
         {"--time", true, false,
             [](TParseState& s, const QString& v) {
                 s.Line.Time = v;
-                OverviewOnly(s, "--time");
+                FirstSeen(s.PictureOnlySeen, "--time");
             }},
         {"--baseline", true, false,
             [](TParseState& s, const QString& v) {
                 s.Line.Baseline = v;
-                OverviewOnly(s, "--baseline");
+                FirstSeen(s.PictureOnlySeen, "--baseline");
+            }},
+        {"--volcano", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v.isEmpty())
+                    throw TUsageError(QStringLiteral("--volcano needs a file name"));
+                s.Line.Mode = TRunMode::Volcano;
+                s.Line.VolcanoFile = v;
+            }},
+        {"--method", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v != QLatin1String("t") && v != QLatin1String("wilcoxon"))
+                    throw TUsageError(QStringLiteral("--method is t or wilcoxon, not \"%1\"").arg(v));
+                s.Line.Method = v;
+                FirstSeen(s.VolcanoOnlySeen, "--method");
+            }},
+        {"--compare", true, false,
+            [](TParseState& s, const QString& v) {
+                s.Line.Compare = ParseCompare(v);
+                FirstSeen(s.VolcanoOnlySeen, "--compare");
             }},
         {"--cluster", false, false,
             [](TParseState& s, const QString&) {
@@ -208,14 +244,21 @@ void ApplyOption(TParseState& state, const QString& arg, const QStringList& args
 void CheckCombination(const TParseState& s)
 {
     const bool summary = s.Line.Mode == TRunMode::Summary;
+    const bool volcano = s.Line.Mode == TRunMode::Volcano;
     const bool writes = s.Line.Mode == TRunMode::Export || s.Line.Mode == TRunMode::Report
-        || s.Line.Mode == TRunMode::Overview || summary;
+        || s.Line.Mode == TRunMode::Overview || volcano || summary;
     if (!writes && !s.ExportOnlySeen.isEmpty())
         throw TUsageError(QStringLiteral("option %1 needs --export or --report").arg(s.ExportOnlySeen));
     if (s.Line.Mode != TRunMode::Overview && !s.OverviewOnlySeen.isEmpty())
         throw TUsageError(QStringLiteral("option %1 needs --overview").arg(s.OverviewOnlySeen));
+    if (s.Line.Mode != TRunMode::Overview && !volcano && !s.PictureOnlySeen.isEmpty())
+        throw TUsageError(QStringLiteral("option %1 needs --overview or --volcano").arg(s.PictureOnlySeen));
+    if (!volcano && !s.VolcanoOnlySeen.isEmpty())
+        throw TUsageError(QStringLiteral("option %1 needs --volcano").arg(s.VolcanoOnlySeen));
     if (s.Line.Mode == TRunMode::Overview && s.Line.FileName.isEmpty())
         throw TUsageError(QStringLiteral("--overview needs the file to show"));
+    if (volcano && s.Line.FileName.isEmpty())
+        throw TUsageError(QStringLiteral("--volcano needs the file to test"));
     if (s.FormatSeen && s.Line.Mode != TRunMode::Export && !summary)
         throw TUsageError(QStringLiteral("option --format needs --export"));
     // The report names every chart at its row and column already.
@@ -274,6 +317,8 @@ QString UsageText()
         "  quiloviewer --overview OUT.png|svg|pdf [--show change|largest|value|zscore] [--time T]\n"
         "              [--baseline T] [--cluster] [--limit X] [selection options as --export] FILE\n"
         "  quiloviewer --summary DIR|OUT.pdf [--groups FILE] [selection options] FILE\n"
+        "  quiloviewer --volcano OUT.png|svg|pdf [--time T] [--baseline T] [--groups FILE --compare A,B]\n"
+        "              [--method t|wilcoxon] [selection options] FILE\n"
         "  quiloviewer --check-update\n"
         "  quiloviewer --help | --version\n"
         "\n"
@@ -326,6 +371,14 @@ QString UsageText()
         "                       subjects are then ordered by group, and in --subjects group:NAME\n"
         "                       (or group:\"NAME WITH SPACES\") keeps the subjects of a group. The\n"
         "                       window shows FILE by group and remembers the table for it\n"
+        "  --volcano OUT        draw the volcano of FILE into OUT (PNG, SVG or PDF by its extension):\n"
+        "                       a point per analyte at its log2 change of the Mean from --baseline to\n"
+        "                       --time (default: the last time point) and the p of its test across the\n"
+        "                       subjects (smaller higher, on a log scale), in colour where the\n"
+        "                       Benjamini-Hochberg q is below 0.05\n"
+        "  --method METHOD      the volcano's test: t (paired t; Welch's t with --compare, default) or\n"
+        "                       wilcoxon (signed rank; rank sum with --compare)\n"
+        "  --compare A,B        the volcano compares the changes of groups A and B of the groups table\n"
         "  --check-update       look for a newer release and print the result\n"
         "  --help               print this text\n"
         "  --version            print the version\n"

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // What the program was asked to do on its command line.
 enum class TRunMode {
@@ -14,6 +15,7 @@ enum class TRunMode {
     Export,
     Report,
     Overview,
+    Volcano,
     Summary,
     CheckUpdate,
     Help,
@@ -52,6 +54,9 @@ struct TCommandLine
     QStringList TimeOrder; // time points to show first, in this order
     QString SummaryTarget; // the folder of the summary charts, or the summary report's PDF file
     QString GroupsFile; // the groups table; empty: the one beside the study
+    QString VolcanoFile; // the volcano picture to write (png, svg or pdf)
+    QString Method = QStringLiteral("t"); // the volcano's test: t or wilcoxon
+    std::optional<std::pair<QString, QString>> Compare; // the groups the volcano compares
 };
 
 // A command line that does not follow the usage; the program prints the message and exits with 2.

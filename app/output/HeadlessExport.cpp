@@ -6,7 +6,10 @@
 #include "app/overview/OverviewPicture.h"
 #include "app/study/ShownStudy.h"
 #include "app/study/StudyGroups.h"
+#include "app/volcano/VolcanoPicture.h"
+#include "app/volcano/VolcanoTests.h"
 #include "matrix/TimeOrder.h"
+#include "matrix/table/TestTable.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
@@ -108,6 +111,24 @@ bool WriteOverview(const TShownStudy& Study, const TCommandLine& Line)
     return true;
 }
 
+// A time point or group the study lacks is a usage error that names the study's ones.
+bool WriteVolcano(const TShownStudy& Study, const TCommandLine& Line, bool& UsageError)
+{
+    TVolcanoChoice Choice;
+    Choice.Method = Line.Method == QLatin1String("wilcoxon") ? TTestMethod::Wilcoxon : TTestMethod::T;
+    Choice.Time = Line.Time;
+    Choice.Baseline = Line.Baseline;
+    Choice.Compare = Line.Compare;
+    try {
+        SaveVolcano(VolcanoTestsOf(Study, Choice), Line.VolcanoFile);
+    } catch (const EUnknownChoice& Error) {
+        std::fprintf(stderr, "quiloviewer: %s\nTry 'quiloviewer --help'.\n", Error.what());
+        UsageError = true;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunHeadlessExport(const TCommandLine& Line)
@@ -141,6 +162,8 @@ int RunHeadlessExport(const TCommandLine& Line)
         }
         if (Line.Mode == TRunMode::Overview)
             return WriteOverview(study, Line);
+        if (Line.Mode == TRunMode::Volcano)
+            return WriteVolcano(study, Line, usageError);
         if (Line.Mode == TRunMode::Report)
             WriteStudyReport(study, Line.ReportFile, nullptr);
         else

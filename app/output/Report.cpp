@@ -57,7 +57,7 @@ TStudyReport::TStudyReport(TReportSource Source, TExportProgress* Progress)
 bool TStudyReport::Write(const QString& FileName)
 {
     const TReportLayout layout(static_cast<int>(fSource.Analytes.size()),
-        static_cast<int>(fSource.Subs.size()), fSource.ChartSize, static_cast<bool>(fSource.DrawOverview));
+        static_cast<int>(fSource.Subs.size()), fSource.ChartSize, fSource.StudyPageCount());
     if (fProgress)
         fProgress->Start(static_cast<int>(fSource.Analytes.size() * fSource.Subs.size()));
     const QSizeF page = TReportLayout::PageSize();
@@ -74,7 +74,7 @@ bool TStudyReport::Write(const QString& FileName)
         if (i < layout.ContentsPageCount())
             DrawContents(text, layout, i);
         else if (chartPage < 0)
-            DrawOverviewPage(document, text, layout, i + 1);
+            DrawStudyPage(document, text, layout, i - layout.ContentsPageCount(), i + 1);
         else if (!DrawPage(document, text, layout, layout.Page(chartPage)))
             return false;
         text.EndRedirect();
@@ -83,14 +83,15 @@ bool TStudyReport::Write(const QString& FileName)
     return true;
 }
 
-void TStudyReport::DrawOverviewPage(
-    TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, int Number) const
+void TStudyReport::DrawStudyPage(
+    TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, int Index, int Number) const
 {
     DrawHeading(Text, Layout);
     TReportPage page;
     page.Number = Number;
     DrawFooter(Text, Layout, page);
-    fSource.DrawOverview(Document.Painter(), Layout.BodyRect());
+    const auto& Draw = Index == 0 && fSource.DrawOverview ? fSource.DrawOverview : fSource.DrawWhatChanged;
+    Draw(Document.Painter(), Layout.BodyRect());
 }
 
 bool TStudyReport::DrawPage(

@@ -51,13 +51,19 @@ struct TReportSource
     // Draws the overview of the charts into Area of a page; when set, the overview has a page of
     // its own after the contents.
     std::function<void(QPainter& Painter, const QRectF& Area)> DrawOverview;
+    // Draws what changed (the volcano and the tests with the smallest q) into Area of a page; when
+    // set, it has a page of its own after the overview.
+    std::function<void(QPainter& Painter, const QRectF& Area)> DrawWhatChanged;
+
+    // The pages between the contents and the charts that show the study whole.
+    int StudyPageCount() const { return (DrawOverview ? 1 : 0) + (DrawWhatChanged ? 1 : 0); }
 };
 
 // Writes every chart of the grid into one PDF file as vectors, on pages laid out by TReportLayout,
 // each headed with what made the report (study, investigator, data type, scale, mean, filters,
 // shared scale, date) and the legend, and numbered. Contents pages come first: the page of every
-// block of analytes and subjects; the overview follows them when the source draws one. The names head the
-// rows and columns once, so the charts are drawn without their own title and value-axis title.
+// block of analytes and subjects; the overview and what changed follow them when the source draws them. The
+// names head the rows and columns once, so the charts are drawn without their own title and value-axis title.
 class TStudyReport
 {
 public:
@@ -71,8 +77,9 @@ private:
     bool DrawPage(
         TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page);
     void DrawHeading(TCanvas& Text, const TReportLayout& Layout) const;
-    void DrawOverviewPage(
-        TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, int Number) const;
+    // The Index-th page that shows the study whole: the overview, then what changed.
+    void DrawStudyPage(
+        TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, int Index, int Number) const;
     void DrawChart(TVectorDocument& Document, THxChart& Chart, const QRectF& Cell, double Scale) const;
     void DrawContents(TCanvas& Text, const TReportLayout& Layout, int Index) const;
     void DrawLegend(TCanvas& Text, double Left, double Top, double Right) const;

@@ -16,11 +16,11 @@ int Blocks(int Count, int PerPage)
 
 } // namespace
 
-TReportLayout::TReportLayout(int Rows, int Cols, int ChartSize, bool Overview)
+TReportLayout::TReportLayout(int Rows, int Cols, int ChartSize, int StudyPages)
     : fRows(std::max(Rows, 0))
     , fCols(std::max(Cols, 0))
     , fChartSize(std::max(ChartSize, 1))
-    , fOverview(Overview)
+    , fStudyPages(std::max(StudyPages, 0))
 {
     const QRectF area = GridArea();
     const double least = std::max(MinCell, fChartSize * MinReadableScale) + Gap;

@@ -37,7 +37,8 @@ public:
     static constexpr double MinReadableScale = 0.55;
     static constexpr double MinCell = 146;
 
-    TReportLayout(int Rows, int Cols, int ChartSize, bool Overview = false);
+    // StudyPages: the pages that show the study whole (the overview, what changed).
+    TReportLayout(int Rows, int Cols, int ChartSize, int StudyPages = 0);
 
     static QSizeF PageSize() { return {PageWidth, PageHeight}; }
     // The factor the charts are drawn at.
@@ -51,7 +52,7 @@ public:
     // Contents pages first, then one page per block.
     int ContentsPageCount() const;
     int ChartPageCount() const { return RowBlocks() * ColBlocks(); }
-    int OverviewPageCount() const { return fOverview ? 1 : 0; }
+    int OverviewPageCount() const { return fStudyPages; }
     int PageCount() const { return ContentsPageCount() + OverviewPageCount() + ChartPageCount(); }
     // The Index-th chart page (from 0).
     TReportPage Page(int Index) const;
@@ -82,5 +83,5 @@ private:
     double fScale = 1;
     int fRowsPerPage = 1;
     int fColsPerPage = 1;
-    bool fOverview = false;
+    int fStudyPages = 0;
 };

@@ -6,6 +6,8 @@
 #include "app/study/ChartContent.h"
 #include "app/study/Palette.h"
 #include "app/study/ShownStudy.h"
+#include "app/volcano/VolcanoPicture.h"
+#include "app/volcano/VolcanoTests.h"
 #include "chart/HxChart.h"
 
 #include <QFileInfo>
@@ -66,6 +68,11 @@ TReportSource ReportSourceOf(const TShownStudy& Study)
         settings.Cluster = true;
         DrawOverviewInto(Painter, MakeOverviewMap(Study, settings), Area);
     };
+    // What changed from the first time point to the last in all the subjects shown, by the paired t.
+    if (Study.Times() && Study.Times()->size() > 1)
+        source.DrawWhatChanged = [&Study](QPainter& Painter, const QRectF& Area) {
+            DrawWhatChangedPage(Painter, VolcanoTestsOf(Study, {}), Area);
+        };
     return source;
 }
 

@@ -6,6 +6,7 @@
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 #include "chart/series/HxErrorSeries.h"
+#include "chart/series/HxPointSeries.h"
 #include "matrix/table/SummaryTable.h"
 
 #include <cmath>
@@ -73,6 +74,32 @@ TChartLabels LabelsOf(const TSummaryContent& Content, const QString& Analyte)
     return {Analyte + QStringLiteral(" \u2013 group summary"), subtitle, Content.Mode};
 }
 
+// A black square above the lines at each time point where the compared groups differ.
+void MarkDifferences(THxChart& Chart, const TSummaryContent& Content, int Row, const TSummaryPoints& Points)
+{
+    if (Row >= static_cast<int>(Content.Differ.size())
+        || Content.Differ[static_cast<std::size_t>(Row)].empty())
+        return;
+    double Low = 0, High = 0;
+    bool Any = false;
+    for (const TGroupLine& Line : Points.Lines)
+        for (const TGroupPoint& P : Line.Points) {
+            const TPlotValue V = P.Plotted();
+            const double Top = std::isnan(V.Above) ? V.Y : V.Y + V.Above;
+            Low = Any ? std::min(Low, double(V.Y)) : V.Y;
+            High = Any ? std::max(High, Top) : Top;
+            Any = true;
+        }
+    if (!Any)
+        return;
+    auto* Marks = new THxPointSeries(&Chart);
+    Marks->PointSize = SeriesPointSize;
+    Marks->Caption = Content.DifferCaption;
+    const double Y = High + 0.08 * std::max(High - Low, std::fabs(High) * 0.1 + 1e-9);
+    for (const int Time : Content.Differ[static_cast<std::size_t>(Row)])
+        Marks->AddXY(static_cast<float>(Time), static_cast<float>(Y), 0xFF000000);
+}
+
 } // namespace
 
 TSummaryContent SummaryContentOf(const TShownStudy& Study)
@@ -130,6 +157,7 @@ void FillSummaryChart(
             series->AddLYE(Content.Times[p.Time], plotted.Y, plotted.Below, plotted.Above, false);
         }
     }
+    MarkDifferences(Chart, Content, Row, *points);
     Chart.YAxes->SetLog(Content.Scale == TValueScale::Log);
     Chart.SetLabels(LabelsOf(Content, points->Analyte));
     ShowPointsOnHover(Chart, points);

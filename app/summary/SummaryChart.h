@@ -20,6 +20,10 @@ struct TSummaryContent : TPlotSelection
     const TFeatureMatrix* Mat = nullptr;
     QStringList Analytes;
     TSubjectGroups Groups;
+    // The time points (positions in Times) at which two compared groups differ, by analyte (a
+    // position in Analytes), and what was compared; empty when nothing is marked.
+    std::vector<std::vector<int>> Differ;
+    QString DifferCaption;
 };
 
 // The summary content of what Study shows now: its choices, the analytes the filter keeps and the
@@ -35,7 +39,8 @@ bool GroupIsShown(const std::vector<bool>& GroupShown, int Group);
 
 // Puts the summary chart of analyte Analytes[Row] into Chart: the time points as categories and
 // one line per group (GroupShown tells which; a group past its end is shown) with its mean ±SEM
-// across the group's subjects, no bar where one subject has a value. Hovering a point tells the
+// across the group's subjects, no bar where one subject has a value, and a black mark above the
+// lines at each time point where Content's Differ says the compared groups differ. Hovering a point tells the
 // group, time, mean, SEM and n, and the chart's menu offers "Copy values", the summary's tidy table
 // of what the chart draws. The caller asks for the repaint.
 void FillSummaryChart(

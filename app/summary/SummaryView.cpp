@@ -41,10 +41,14 @@ void TSummaryView::Refresh()
         return;
     }
     fStale = false;
-    if (fStudy.HasNames() && fStudy.GroupsTable())
-        fContent = std::make_shared<const TSummaryContent>(SummaryContentOf(fStudy));
-    else
+    if (fStudy.HasNames() && fStudy.GroupsTable()) {
+        auto content = std::make_shared<TSummaryContent>(SummaryContentOf(fStudy));
+        if (Mark)
+            Mark(*content);
+        fContent = std::move(content);
+    } else {
         fContent.reset();
+    }
     Legend->Rebuild(fContent ? fContent->Groups.Groups() : QStringList());
     const int count = fContent ? static_cast<int>(fContent->Analytes.size()) : 0;
     if (count != ChartCount() || fStudy.ChartSize() != fSize)

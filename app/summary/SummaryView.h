@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
 
     TSummaryLegend* Legend = nullptr;
     QScrollArea* ScrollBox = nullptr;
+    // Marks on the content made from the study, such as where compared groups differ; unset for none.
+    std::function<void(TSummaryContent&)> Mark;
 
     // Follows the study: its analytes, groups, scale and chart size. Nothing is read while the
     // view is hidden; showing it follows the study then.

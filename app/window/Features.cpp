@@ -100,6 +100,7 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
 {
     CreateControls();
     CreateSummary();
+    CreateVolcano();
     ConnectHandlers();
     CreateShortcuts();
     MenuBar = new TMenuBar(*this, Startup.CheckForUpdates);

@@ -31,6 +31,7 @@ class TStartView;
 class TOverviewPanel;
 class TStatusMessages;
 class TSummaryView;
+class TVolcanoPanel;
 class TViewerSettings;
 class TChartWindow;
 class TChartWindows;
@@ -115,6 +116,9 @@ public:
     // The group summary in place of the grid, and its switch beside the overview's.
     TSummaryView* Summary = nullptr;
     QPushButton* SummaryBtn = nullptr;
+    // What changed (the volcano and its table) in place of the grid, and its switch.
+    TVolcanoPanel* Volcano = nullptr;
+    QPushButton* VolcanoBtn = nullptr;
 
     using TExportCharts = ::TExportCharts;
 
@@ -197,6 +201,11 @@ public:
     // Shows the group summary in place of the grid, or the grid again; only with a groups table.
     void ShowSummary(bool On);
     bool SummaryShown() const;
+    // Shows what changed in place of the grid, or the grid again.
+    void ShowVolcano(bool On);
+    bool VolcanoShown() const;
+    // Sets the analyte filter to exactly this analyte and shows the grid.
+    void ShowAnalyteCharts(const QString& Analyte);
     // Sets the filters to the analyte and the group's subjects and shows the grid.
     void ShowGroupCharts(const QString& Analyte, const QString& Group);
     // Export and Save report while the summary is shown: the summary's charts, with the groups
@@ -241,6 +250,7 @@ private:
     void CreateScrollBox();
     void CreateOverview();
     void CreateSummary();
+    void CreateVolcano();
     QWidget* ViewSwitch();
     void ShowSummaryState();
     void ConnectHandlers();

@@ -163,8 +163,8 @@ bool TFeatures::WriteReport(const QString& FileName, TExportProgress* Progress)
     };
     source.ChartWritten = [&outputs](int row, int col) { outputs.Written(row, col); };
     const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
-    const int pages = TReportLayout(
-        static_cast<int>(source.Analytes.size()), static_cast<int>(source.Subs.size()), source.ChartSize)
+    const int pages = TReportLayout(static_cast<int>(source.Analytes.size()),
+        static_cast<int>(source.Subs.size()), source.ChartSize, source.StudyPageCount())
                           .PageCount();
     if (!TStudyReport(source, Progress).Write(FileName))
         return false;

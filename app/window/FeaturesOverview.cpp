@@ -62,7 +62,7 @@ void TFeatures::ShowOverview(bool On)
 {
     if (OverviewBtn->isChecked() != On)
         return OverviewBtn->setChecked(On);
-    ScrollBox->setVisible(!On);
+    ScrollBox->setVisible(!On && !VolcanoShown());
     Overview->setVisible(On);
     UpdateBand();
     if (On)

@@ -4,6 +4,7 @@
 #include "app/study/StudyFile.h"
 #include "app/study/StudyGroups.h"
 #include "app/summary/SummaryView.h"
+#include "app/volcano/VolcanoPanel.h"
 #include "app/window/CenteredNotice.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/ChartWindow.h"
@@ -311,6 +312,7 @@ void TFeatures::FillCharts()
     ChartWindows->Refill(*fill->Content, fill->Scale ? &*fill->Scale : nullptr);
     Overview->Refresh();
     Summary->Refresh();
+    Volcano->Refresh();
 }
 
 TChartSelection TFeatures::Selection() const

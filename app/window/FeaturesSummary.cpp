@@ -61,6 +61,7 @@ QWidget* TFeatures::ViewSwitch()
     row->setSpacing(4);
     row->addWidget(OverviewBtn);
     row->addWidget(SummaryBtn);
+    row->addWidget(VolcanoBtn);
     return box;
 }
 
@@ -77,7 +78,7 @@ void TFeatures::ShowSummary(bool On)
         return SummaryBtn->setChecked(On);
     if (On)
         ShowOverview(false);
-    ScrollBox->setVisible(!On && !OverviewShown());
+    ScrollBox->setVisible(!On && !OverviewShown() && !VolcanoShown());
     Summary->setVisible(On);
     UpdateBand();
     // The Chart menu acts on the grid's current chart, which the summary hides.

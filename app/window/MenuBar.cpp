@@ -131,6 +131,11 @@ void TMenuBar::CreateViewMenu()
     SummaryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     connect(SummaryAction, &QAction::toggled, fWindow.SummaryBtn, &QPushButton::setChecked);
     connect(fWindow.SummaryBtn, &QPushButton::toggled, SummaryAction, &QAction::setChecked);
+    VolcanoAction = ViewMenu->addAction(QStringLiteral("What &changed"));
+    VolcanoAction->setCheckable(true);
+    VolcanoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    connect(VolcanoAction, &QAction::toggled, fWindow.VolcanoBtn, &QPushButton::setChecked);
+    connect(fWindow.VolcanoBtn, &QPushButton::toggled, VolcanoAction, &QAction::setChecked);
     // A disabled item says why it is disabled.
     ViewMenu->setToolTipsVisible(true);
     CreateTimeItems();

@@ -37,6 +37,7 @@ public:
     QAction* SmallerAction = nullptr;
     QAction* OverviewAction = nullptr;
     QAction* SummaryAction = nullptr;
+    QAction* VolcanoAction = nullptr;
     QMenu* BarsMenu = nullptr; // "Error bars": one checkable item per kind, in TErrorBars order
     QAction* TimeOrderAction = nullptr;
     QAction* UpdateAction = nullptr;

@@ -22,6 +22,10 @@ const std::vector<TCommandForm>& CommandForms()
         {"changes", 1, {"--investigator", "--data-type", "--time", "--baseline", "--top", "--format"}, {}},
         {"import", 1, {"-o"}, {"-o"}},
         {"summary", 1, {"--groups", "--investigator", "--data-type"}, {"--groups"}, {"--log"}},
+        {"test", 1,
+            {"--baseline", "--time", "--groups", "--compare", "--method", "--investigator", "--data-type",
+                "--format"},
+            {}, {"--values"}},
         {"generate", 0,
             {"-o", "--investigators", "--subjects", "--data-types", "--analytes", "--copies", "--times",
                 "--seed"},
@@ -125,6 +129,8 @@ QString UsageText()
         "       fmat changes FILE [--time T] [--baseline T] [--investigator NAME] [--data-type NAME]\n"
         "                    [--top N] [--format tsv|csv]\n"
         "       fmat summary FILE --groups GROUPS [--investigator NAME] [--data-type NAME] [--log]\n"
+        "       fmat test FILE [--baseline T] [--time T] [--groups GROUPS] [--compare A,B] [--values]\n"
+        "                 [--method t|wilcoxon] [--investigator NAME] [--data-type NAME] [--format tsv|csv]\n"
         "       fmat import INPUT -o OUTPUT.fmat\n"
         "       fmat generate -o OUTPUT.fmat [--investigators N] [--subjects N] [--data-types N]\n"
         "                     [--analytes N] [--copies N] [--times N] [--seed N]\n"
@@ -146,6 +152,16 @@ QString UsageText()
         "          error, per analyte and time point (columns investigator data_type analyte group\n"
         "          time n mean sem); GROUPS is a table of the columns subject and group; --log\n"
         "          gives the geometric mean and its error in log10 units\n"
+        "test      tests per analyte whether the subjects' Means changed, as the charts draw them:\n"
+        "          d = log2(Mean at T / Mean at the baseline) for the subjects with a Mean above 0 at\n"
+        "          both, in every time point but the baseline (or --time T) and every group of\n"
+        "          GROUPS (or all subjects as \"all\"); --method t (default) is the one-sample t of d,\n"
+        "          wilcoxon the signed rank, with R's p values; q is Benjamini-Hochberg over the rows\n"
+        "          of one group (columns investigator data_type analyte group time n log2_change\n"
+        "          statistic p q); --compare A,B tests group A's d against group B's (Welch's t or the\n"
+        "          rank sum; columns investigator data_type analyte time n n_a n_b difference\n"
+        "          statistic p q, q over all rows), --values compares log2 of the Means at T instead;\n"
+        "          the smallest p first, NA where a test cannot run (fewer than 2 values, no spread)\n"
         "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
         "generate  writes a synthetic study, the same for the same options and seed\n");
 }

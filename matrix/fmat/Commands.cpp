@@ -12,6 +12,7 @@
 #include "matrix/table/TableDump.h"
 #include "matrix/table/TableImport.h"
 #include "matrix/table/TableText.h"
+#include "matrix/table/TestTable.h"
 #include <QFile>
 #include <QSet>
 #include <cstdio>
@@ -309,6 +310,79 @@ int RunSummary(const TArguments& Args)
     Out.open(stdout, QIODevice::WriteOnly);
     try {
         WriteSummaryTable(Matrix, Table, Query, Out);
+    } catch (const EStreamError& Error) {
+        throw EToolError("<stdout>", Error.what());
+    } catch (const EMatrixError& Error) {
+        throw EToolError(File, Error.what());
+    }
+    return 0;
+}
+
+namespace {
+
+// The test options as a query; what does not follow the usage is refused before any file is read.
+TTestQuery TestQuery(const TArguments& Args)
+{
+    TTestQuery Query;
+    const QString Format = Args.Option("--format", "tsv");
+    if (Format != "tsv" && Format != "csv")
+        throw EUsageError("--format must be tsv or csv");
+    Query.Format = Format == "csv" ? TTableFormat::Csv : TTableFormat::Tsv;
+    const QString Method = Args.Option("--method", "t");
+    if (Method != "t" && Method != "wilcoxon")
+        throw EUsageError("--method must be t or wilcoxon");
+    Query.Method = Method == "t" ? TTestMethod::T : TTestMethod::Wilcoxon;
+    for (const auto& [Name, Field] :
+        {std::pair {"--time", &Query.Time}, std::pair {"--baseline", &Query.Baseline}})
+        if (Args.Options.contains(Name))
+            *Field = Args.Option(Name);
+    if (Args.Options.contains("--compare")) {
+        const QStringList Pair = Args.Option("--compare").split(u',');
+        if (Pair.size() != 2 || Pair[0].isEmpty() || Pair[1].isEmpty())
+            throw EUsageError("--compare must name two groups as A,B");
+        if (!Args.Options.contains("--groups"))
+            throw EUsageError("--compare needs a groups table: name one with --groups");
+        Query.Compare = {Pair[0], Pair[1]};
+    }
+    Query.Values = Args.Options.contains("--values");
+    if (Query.Values && !Query.Compare)
+        throw EUsageError("--values needs --compare");
+    return Query;
+}
+
+} // namespace
+
+// A time point or group the study lacks is a usage error that names the study's ones, as a
+// mistyped option is.
+int RunTest(const TArguments& Args)
+{
+    TTestQuery Query = TestQuery(Args);
+    const QString File = Args.Positional[0];
+    const TFeatureMatrix Matrix = LoadMatrix(File);
+    QStringList Names;
+    if (Args.Options.contains("--investigator")) {
+        Matrix.GetUserList(Names);
+        Query.User = StudyName(File, Names, Args.Option("--investigator"), QStringLiteral("Unknown User"));
+    }
+    if (Args.Options.contains("--data-type")) {
+        Matrix.GetModeList(Names);
+        Query.Mode = StudyName(File, Names, Args.Option("--data-type"), QStringLiteral("Unknown Data Type"));
+    }
+    std::optional<TGroupsTable> Table;
+    if (Args.Options.contains("--groups")) {
+        const QString GroupsFile = Args.Option("--groups");
+        OnFile(GroupsFile, [&] { Table = LoadGroupsTable(GroupsFile); });
+        const QString Warning
+            = UnknownSubjectsWarning(GroupsFile, TSubjectGroups(*Table, AllSubjects(Matrix)).Unknown());
+        if (!Warning.isEmpty())
+            std::fputs(("fmat: warning: " + Warning + '\n').toUtf8().constData(), stderr);
+    }
+    QFile Out;
+    Out.open(stdout, QIODevice::WriteOnly);
+    try {
+        WriteTestTable(Matrix, Table ? &*Table : nullptr, Query, Out);
+    } catch (const EUnknownChoice& Error) {
+        throw EUsageError(QString::fromUtf8(Error.what()));
     } catch (const EStreamError& Error) {
         throw EToolError("<stdout>", Error.what());
     } catch (const EMatrixError& Error) {

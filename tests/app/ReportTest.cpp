@@ -136,21 +136,21 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
     EXPECT_EQ(Dialogs.Questions, QStringList({"Save report|PDF document|*.pdf"}));
     EXPECT_TRUE(Dialogs.Messages.isEmpty()) << Dialogs.Messages.join('\n').toStdString();
 
-    // 3 analytes x 4 subjects fit one page, after the contents page and the overview.
+    // 3 analytes x 4 subjects fit one page, after the contents page, the overview and what changed.
     const TProcessResult info = PdfInfo(out);
     ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
-    EXPECT_EQ(PdfInfoField(info, "Pages"), "3");
+    EXPECT_EQ(PdfInfoField(info, "Pages"), "4");
     EXPECT_EQ(EmbeddedImages(out), 0);
     const QString text = TextOf(out);
     const QStringList pages = text.split(u'\f');
-    ASSERT_GE(pages.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_GE(pages.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const QString& page = pages[i];
         for (const QString& fact : {QStringLiteral("study.fmat"), QStringLiteral("Investigator: Lab1"),
                  QStringLiteral("Data type: MFI"), QStringLiteral("Scale: log"),
                  QStringLiteral("Error bars: \u00b1SD"), QStringLiteral("r1"), QStringLiteral("Mean"),
-                 QStringLiteral("All analytes and subjects"), QStringLiteral("Page %1 of 3").arg(i + 1)})
+                 QStringLiteral("All analytes and subjects"), QStringLiteral("Page %1 of 4").arg(i + 1)})
             EXPECT_TRUE(page.contains(fact)) << fact.toStdString() << " in " << page.toStdString();
         EXPECT_FALSE(page.contains("r2")) << "a hidden copy is not in the legend";
     }
@@ -163,11 +163,14 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
     EXPECT_TRUE(pages[1].contains("Change from baseline")) << pages[1].toStdString();
     for (const char* name : {"IL6", "TNFa", "IFNg", "Sub1", "Sub2", "Sub3", "Sub4"}) {
         EXPECT_EQ(Occurrences(pages[1], name), 1) << name << " in " << pages[1].toStdString();
-        EXPECT_EQ(Occurrences(pages[2], name), 1) << name << " in " << pages[2].toStdString();
+        EXPECT_EQ(Occurrences(pages[3], name), 1) << name << " in " << pages[3].toStdString();
     }
+    // What changed from T1 to T2 follows the overview.
+    EXPECT_TRUE(pages[2].contains("What changed")) << pages[2].toStdString();
+    EXPECT_TRUE(pages[2].contains("T2 vs T1, all subjects, paired t")) << pages[2].toStdString();
     // The first chart is drawn in its cell, in the first copy's colour.
-    const TReportLayout layout(3, 4, 256, true);
-    const QImage page2 = Rendered(out, layout.PageSize().toSize(), 3);
+    const TReportLayout layout(3, 4, 256, 2);
+    const QImage page2 = Rendered(out, layout.PageSize().toSize(), 4);
     const QImage cell = page2.copy(layout.CellRect(0, 0).toRect());
     int coloured = 0;
     for (int y = 0; y < cell.height(); ++y)
@@ -182,7 +185,7 @@ TEST_F(ReportTest, SaveReportWritesTheGridAsNumberedVectorPages)
     w.SubjectFilter->setText(QStringLiteral("Sub2"));
     w.SameScaleBox->setChecked(true);
     ASSERT_TRUE(w.WriteReport(out));
-    const QString filtered = TextOf(out).split(u'\f').value(2);
+    const QString filtered = TextOf(out).split(u'\f').value(3);
     for (const QString& fact : {QStringLiteral("Analytes: \u201cIL TNF\u201d"),
              QStringLiteral("Subjects: \u201cSub2\u201d"), QStringLiteral("same scale per row")})
         EXPECT_TRUE(filtered.contains(fact)) << fact.toStdString() << " in " << filtered.toStdString();
