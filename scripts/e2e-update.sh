@@ -112,10 +112,10 @@ handoff)
     xdotool windowfocus --sync "$message"
     xdotool key Return
     # The viewer hands the verified installer to the desktop's opener and ends by itself with 0;
-    # one still running after a minute is stopped, and then the status says so. Until it is
-    # waited for, an ended viewer stays a zombie ("Z" in its stat).
+    # one still running after a minute is stopped, and then the status says so. The shell reaps
+    # its ended child at once and keeps the status for wait, so the child's pid going is the end.
     for _ in $(seq 600); do
-        [[ $(awk '{ print $3 }' "/proc/$pid/stat") == Z ]] && break
+        kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     kill "$pid" 2>/dev/null || true

@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev libgmock-d
   fonts-dejavu-core libsodium-dev xvfb xauth xdotool imagemagick x11-apps x11-utils ccache clang
   libclang-rt-14-dev clang-format python3 libxkbcommon-dev pkg-config
   dpkg-dev lintian librsvg2-bin xdg-utils libglib2.0-bin man-db desktop-file-utils shared-mime-info
-  poppler-utils libdeflate-dev zlib1g-dev pngcheck python3-pil libboost-dev)
+  poppler-utils libdeflate-dev zlib1g-dev pngcheck python3-pil libboost-dev openbox)
 
 missing=()
 for p in "${packages[@]}"; do

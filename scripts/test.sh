@@ -13,13 +13,15 @@ step_format() {
   "$root/scripts/check-format.sh"
 }
 
-# Tests that may skip, with the reason. The full-disk tests mount a small file system, which only
-# root may do: they may skip in a run by another user, never in CI (which runs as root).
+# Tests that may skip, with the reason, in a run by a user other than root; never in CI (which runs
+# as root). The full-disk tests mount a small file system, and the installer-swap test runs a
+# process as another user: only root may do either.
 allowed_skips() {
   if ((EUID != 0)); then
     echo AtomicFileTest.AFullFileSystemLeavesNoPartialFile
     echo ExportTest.AFullDiskEndsTheExportAndLeavesOnlyWholeImages
     echo ViewerE2E.ExportIntoAFullDiskFails
+    echo UpdateFormTest.AnotherUserCannotSwapTheInstaller
   fi
 }
 

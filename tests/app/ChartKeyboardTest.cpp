@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -17,16 +19,18 @@ namespace {
 class ChartKeyboardTest : public TViewerTest
 {
 protected:
-    // A 10 x 10 study: analytes A0..A9, subjects S0..S9.
-    static std::unique_ptr<TFeatureMatrix> TenByTen()
+    // A study of Rows analytes A0, A1, ... by Cols subjects S0, S1, ...
+    static std::unique_ptr<TFeatureMatrix> Study(int Rows, int Cols)
     {
         std::vector<TMeasure> points;
-        for (int a = 0; a < 10; ++a)
-            for (int s = 0; s < 10; ++s)
+        for (int a = 0; a < Rows; ++a)
+            for (int s = 0; s < Cols; ++s)
                 points.push_back({"U", QStringLiteral("S%1").arg(s), "M", QStringLiteral("A%1").arg(a), "r",
                     "Day 1", static_cast<float>(a + s + 1)});
         return MakeMatrix(points);
     }
+
+    static std::unique_ptr<TFeatureMatrix> TenByTen() { return Study(10, 10); }
 
     static QAction* ChartItem(TFeatures& Window, const QString& Text)
     {
@@ -41,6 +45,12 @@ protected:
         return {Window.ScrollBox->horizontalScrollBar()->value(),
             Window.ScrollBox->verticalScrollBar()->value(), Window.ScrollBox->viewport()->width(),
             Window.ScrollBox->viewport()->height()};
+    }
+
+    // The rows of charts a page key moves: those in view.
+    static int PageRows(TFeatures& Window)
+    {
+        return Visible(Window).height() / (Window.Grid->ChartSize() + 2 * TChartGrid::CellMargin);
     }
 };
 
@@ -70,7 +80,7 @@ TEST_F(ChartKeyboardTest, ArrowKeysWalkTheGridAndKeepTheChartInView)
     EXPECT_EQ(current->accessibleName(), "A9, subject S2");
 
     // Home and End along the row, with Ctrl to the first and last chart; a page is the rows in view.
-    const int pageRows = Visible(w).height() / (w.Grid->ChartSize() + 2 * TChartGrid::CellMargin);
+    const int pageRows = PageRows(w);
     for (const auto& [key, modifiers, where] : {std::tuple {Qt::Key_End, Qt::NoModifier, QPoint(9, 9)},
              {Qt::Key_Home, Qt::NoModifier, QPoint(0, 9)}, {Qt::Key_Home, Qt::ControlModifier, QPoint(0, 0)},
              {Qt::Key_PageDown, Qt::NoModifier, QPoint(0, pageRows)},
@@ -102,6 +112,36 @@ TEST_F(ChartKeyboardTest, ArrowKeysWalkTheGridAndKeepTheChartInView)
         EXPECT_EQ(current->PopupMenu->property(ChartMenuPointProperty).toPointF(),
             QPointF(current->width() / 2.0, current->height() / 2.0));
         current->PopupMenu->hide();
+    }
+}
+
+// The keys on grids that are not square, where a key that took the other axis would land elsewhere:
+// End on a grid of 3 rows and 10 columns goes to column 9, not 2.
+TEST_F(ChartKeyboardTest, EachKeyKeepsToItsAxisOnNarrowAndWideGrids)
+{
+    for (const auto& [rows, cols] : {std::pair {3, 10}, {10, 3}}) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+        TFeatures w;
+        w.resize(700, 500);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.ShowMatrix(Study(rows, cols), {});
+        w.Grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.Grid->hasFocus(); }));
+        // Where each key leaves the current chart, as (column, row).
+        for (const auto& [key, modifiers, where] : {std::tuple {Qt::Key_Down, Qt::NoModifier, QPoint(0, 1)},
+                 {Qt::Key_End, Qt::NoModifier, QPoint(cols - 1, 1)},
+                 {Qt::Key_Left, Qt::NoModifier, QPoint(cols - 2, 1)},
+                 {Qt::Key_Home, Qt::NoModifier, QPoint(0, 1)},
+                 {Qt::Key_End, Qt::ControlModifier, QPoint(cols - 1, rows - 1)},
+                 {Qt::Key_Up, Qt::NoModifier, QPoint(cols - 1, rows - 2)},
+                 {Qt::Key_Home, Qt::ControlModifier, QPoint(0, 0)},
+                 {Qt::Key_Right, Qt::NoModifier, QPoint(1, 0)},
+                 {Qt::Key_PageDown, Qt::NoModifier,
+                     QPoint(1, std::min(rows - 1, std::max(1, PageRows(w))))}}) {
+            QTest::keyClick(w.Grid, key, modifiers);
+            EXPECT_EQ(QPoint(w.Grid->CurrentCol(), w.Grid->CurrentRow()), where) << key << " " << modifiers;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -104,6 +105,34 @@ TEST_F(ChartWindowTest, WindowsCloseWithTheMainWindow)
     EXPECT_TRUE(w.ChartWindows->Windows().isEmpty());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
+}
+
+// As the guide says: a chart window closes with Escape and with Ctrl+W, and all of them close when
+// another investigator is chosen.
+TEST_F(ChartWindowTest, WindowsCloseByTheirKeysAndWithAnotherInvestigator)
+{
+    std::vector<TMeasure> study = Study;
+    study.push_back({"Lab2", "S1", "MFI", "IL6", "rep1", "T0", 2});
+    TFeatures w;
+    w.show();
+    Open(w, Dialogs, WriteMatrix("s.fmat", study));
+    for (const auto& [key, modifiers] :
+        {std::pair {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_W, Qt::ControlModifier}}) {
+        SCOPED_TRACE(QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString());
+        QPointer<TChartWindow> window = w.OpenChart(1, 1);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, key, modifiers);
+        EXPECT_TRUE(w.ChartWindows->Windows().isEmpty());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window);
+    }
+    ASSERT_NE(w.OpenChart(0, 0), nullptr);
+    ASSERT_NE(w.OpenChart(1, 1), nullptr);
+    ASSERT_EQ(w.ChartWindows->Windows().size(), 2);
+    w.User->setCurrentIndex(w.User->findText("Lab2"));
+    ASSERT_EQ(w.CurrentUser(), "Lab2");
+    EXPECT_TRUE(w.ChartWindows->Windows().isEmpty());
 }
 
 TEST_F(ChartWindowTest, EnterOpensTheChartUnderTheMouse)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -55,19 +56,26 @@ TEST(ImageWriterPool, TheFirstFailureInOrderIsRaised)
 }
 
 // Once a file has failed, nothing more is queued: the caller learns of the failure at its next
-// step, and files queued after the failed one that had not started are not written.
+// step, and files queued after the failed one that had not started are not written. The failing
+// file is held until the files in flight beside it are queued, so that the failure cannot come
+// before them at any load; every wait has a deadline, so that a pool that hangs fails the test.
 TEST(ImageWriterPool, AFailureStopsFurtherWork)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     TImageWriterPool writer;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    writer.Run([] { throw std::runtime_error("first failed"); });
+    std::promise<void> queue;
+    std::shared_future<void> queued = queue.get_future().share();
+    writer.Run([queued, deadline] {
+        if (queued.wait_until(deadline) != std::future_status::ready)
+            throw std::runtime_error("the other files were never queued");
+        throw std::runtime_error("first failed");
+    });
     // Files in flight beside the failing one.
     for (int i = 0; i < 3; ++i)
-        writer.Run([released] { released.wait(); });
-    release.set_value();
+        writer.Run([queued, deadline] { queued.wait_until(deadline); });
+    queue.set_value();
     std::string error;
-    for (int step = 0; step < 1000 && error.empty(); ++step) {
+    while (error.empty() && std::chrono::steady_clock::now() < deadline) {
         try {
             writer.ThrowIfFailed();
             QThread::msleep(1);
@@ -76,10 +84,10 @@ TEST(ImageWriterPool, AFailureStopsFurtherWork)
         }
     }
     EXPECT_EQ(error, "first failed");
-    bool queued = false;
-    EXPECT_THROW(writer.Run([&queued] { queued = true; }), std::runtime_error);
+    bool queuedAfter = false;
+    EXPECT_THROW(writer.Run([&queuedAfter] { queuedAfter = true; }), std::runtime_error);
     EXPECT_THROW(writer.Finish(), std::runtime_error);
-    EXPECT_FALSE(queued);
+    EXPECT_FALSE(queuedAfter);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -149,6 +150,26 @@ TEST(ClusteringTest, PlantedGroupsComeOutTogether)
     EXPECT_LT(Tree.Merges[3].Height, 0.05);
     for (std::size_t I = 1; I < Tree.Merges.size(); ++I)
         EXPECT_LE(Tree.Merges[I - 1].Height, Tree.Merges[I].Height);
+}
+
+// Four rankings of five values, whose distances 1 - r are sums of squared rank differences / 20:
+// d(A,B) = 0.1, d(A,C) = 0.2, d(B,C) = 0.4, d(D,A) = 1.8, d(D,B) = 1.6, d(D,C) = 2.0. A and B join
+// first, C joins them at (0.2 + 0.4) / 2 = 0.3, and D joins the three at the mean over all its
+// pairs, (1.8 + 1.6 + 2.0) / 3 = 1.8, as R's hclust(d, "average") gives; weighting the two sides
+// of the earlier join alike would give ((1.8 + 1.6) / 2 + 2.0) / 2 = 1.85.
+TEST(ClusteringTest, AJoinIsTheMeanOverAllPairsOfLeaves)
+{
+    const TClusterTree Tree
+        = AverageLinkage({{1, 2, 3, 4, 5}, {2, 1, 3, 4, 5}, {1, 3, 2, 5, 4}, {5, 3, 4, 1, 2}});
+    ASSERT_EQ(Tree.Merges.size(), 3u);
+    const std::vector<std::tuple<int, int, double>> Expected = {{0, 1, 0.1}, {4, 2, 0.3}, {5, 3, 1.8}};
+    for (std::size_t I = 0; I < Expected.size(); ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(Tree.Merges[I].Left, std::get<0>(Expected[I]));
+        EXPECT_EQ(Tree.Merges[I].Right, std::get<1>(Expected[I]));
+        EXPECT_NEAR(Tree.Merges[I].Height, std::get<2>(Expected[I]), 1e-12);
+    }
+    EXPECT_EQ(Tree.Order, (std::vector<int> {0, 1, 2, 3}));
 }
 
 TEST(ClusteringTest, TiesGoToTheGivenOrder)

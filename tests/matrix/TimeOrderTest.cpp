@@ -82,6 +82,8 @@ TEST(TimeOrder, PlacesWhatReadsAndShowsTheRestLast)
             {}},
         {{"C1D1", "C1D8", "C2D1", "EOT", "Follow-up", "Screening"},
             {"Screening", "C1D1", "C1D8", "C2D1", "EOT", "Follow-up"}, {}},
+        // Days of one cycle out of order: the day counts, also before the cycle's first.
+        {{"C2D1", "C1D8", "C1D1", "C1D-1"}, {"C1D-1", "C1D1", "C1D8", "C2D1"}, {}},
         {{"Unscheduled", "Final", "FU Day 30", "Follow-up 2", "ET", "EOT", "D1", "Pre-dose", "Year 1"},
             {"Pre-dose", "D1", "Year 1", "EOT", "ET", "FU Day 30", "Follow-up 2", "Final", "Unscheduled"},
             {}},

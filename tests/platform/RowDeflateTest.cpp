@@ -1,6 +1,7 @@
 #include "platform/RowDeflate.h"
 
 #include "tests/e2e/RunProcess.h"
+#include "tests/platform/StrictInflate.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -41,7 +42,8 @@ TInflated Inflate(const std::uint8_t* data, std::size_t size, std::size_t expect
     return result;
 }
 
-// Compresses the rows and checks that zlib gives them back exactly; the compressed size.
+// Compresses the rows and checks that zlib and a decoder that allows nothing RFC 1951 does not
+// give them back exactly; the compressed size.
 std::size_t RoundTrip(const TBytes& rows, std::size_t stride, const std::string& name)
 {
     TRowDeflate deflate;
@@ -49,7 +51,60 @@ std::size_t RoundTrip(const TBytes& rows, std::size_t stride, const std::string&
     const TInflated back = Inflate(deflate.Data(), deflate.Size(), rows.size());
     EXPECT_TRUE(back.Ok) << name;
     EXPECT_TRUE(back.Bytes == rows) << name << ": " << back.Bytes.size() << " bytes back of " << rows.size();
+    const TStrictInflated strict = StrictInflate(deflate.Data(), deflate.Size());
+    EXPECT_EQ(strict.Error, "") << name;
+    EXPECT_TRUE(strict.Bytes == rows) << name << ": " << strict.Bytes.size() << " bytes back strictly";
     return deflate.Size();
+}
+
+// Writes deflate's bits: values from the lowest bit up, Huffman codes from their highest bit.
+class TBitWriter
+{
+public:
+    void Bits(std::uint32_t Value, int Count)
+    {
+        for (int i = 0; i < Count; ++i)
+            Bit(Value >> i & 1);
+    }
+    void Code(std::uint32_t Value, int Length)
+    {
+        for (int i = Length - 1; i >= 0; --i)
+            Bit(Value >> i & 1);
+    }
+    TBytes Bytes() const { return fBytes; }
+
+private:
+    void Bit(std::uint32_t Value)
+    {
+        if (fCount % 8 == 0)
+            fBytes.push_back(0);
+        fBytes.back() = static_cast<std::uint8_t>(fBytes.back() | Value << (fCount % 8));
+        ++fCount;
+    }
+    TBytes fBytes;
+    int fCount = 0;
+};
+
+// A zlib stream of one fixed-code block: the literal 'a', then 258 more at distance 1 written as
+// Code with Extra (5 bits for code 284, none for 285).
+TBytes OneRun(int Code, std::uint32_t Extra)
+{
+    TBitWriter out;
+    out.Bits(0x78, 8);
+    out.Bits(0x01, 8);
+    out.Bits(1, 1); // the last block
+    out.Bits(1, 2); // fixed codes
+    out.Code(0x30 + 'a', 8);
+    out.Code(0xC0 + static_cast<std::uint32_t>(Code - 280), 8);
+    out.Bits(Extra, Code == 284 ? 5 : 0);
+    out.Code(0, 5); // distance 1
+    out.Code(0, 7); // end of block
+    TBytes stream = out.Bytes();
+    const TBytes plain(259, 'a');
+    const auto adler = static_cast<std::uint32_t>(adler32(1, plain.data(), static_cast<uInt>(plain.size())));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream.push_back(static_cast<std::uint8_t>(adler >> shift));
+    return stream;
 }
 
 // Height rows of Width indices, each after its filter byte (0), the index of pixel x of row y given.
@@ -159,6 +214,43 @@ TEST(RowDeflateTest, ZlibGivesBackEveryCase)
 {
     for (const TCase& k : Cases())
         RoundTrip(k.rows, k.stride, k.name);
+}
+
+// zlib takes a length of 258 written as code 284 with extra bits 31, which RFC 1951's table does not
+// have; the strict decoder refuses it and takes code 285.
+TEST(RowDeflateTest, TheStrictDecoderRefusesWhatZlibLetsPass)
+{
+    const TBytes wrong = OneRun(284, 31);
+    EXPECT_TRUE(Inflate(wrong.data(), wrong.size(), 259).Ok);
+    EXPECT_EQ(StrictInflate(wrong.data(), wrong.size()).Error, "length 258 written as code 284");
+    const TBytes right = OneRun(285, 0);
+    const TStrictInflated back = StrictInflate(right.data(), right.size());
+    EXPECT_EQ(back.Error, "");
+    EXPECT_TRUE(back.Bytes == TBytes(259, 'a'));
+}
+
+// A run of each length where RFC 1951's table changes code, after a literal and before bytes that
+// stay literals: the one match is written with the table's code, 258 with code 285 alone.
+TEST(RowDeflateTest, LengthsTakeTheCodesOfTheTable)
+{
+    const std::vector<std::pair<int, int>> Table = {{3, 257}, {10, 264}, {11, 265}, {12, 265}, {13, 266},
+        {18, 268}, {19, 269}, {22, 269}, {23, 270}, {34, 272}, {35, 273}, {66, 276}, {67, 277}, {130, 280},
+        {131, 281}, {226, 283}, {227, 284}, {257, 284}, {258, 285}};
+    for (const auto& [length, code] : Table) {
+        SCOPED_TRACE(length);
+        TBytes bytes(static_cast<std::size_t>(length) + 1, 7);
+        for (std::uint8_t tail = 20; tail < 28; ++tail)
+            bytes.push_back(tail);
+        TRowDeflate deflate;
+        ASSERT_TRUE(deflate.Compress(bytes.data(), bytes.size(), bytes.size()));
+        const TStrictInflated back = StrictInflate(deflate.Data(), deflate.Size());
+        EXPECT_EQ(back.Error, "");
+        EXPECT_TRUE(back.Bytes == bytes);
+        ASSERT_EQ(back.Matches.size(), 1u);
+        EXPECT_EQ(back.Matches[0].Length, length);
+        EXPECT_EQ(back.Matches[0].Code, code);
+        EXPECT_EQ(back.Matches[0].Distance, 1);
+    }
 }
 
 // Rows whose first bytes are mostly literals are refused after the trial, for a general encoder;

@@ -17,6 +17,27 @@ server = socket.socket()
 server.bind(("127.0.0.1", 0))
 server.listen(16)
 print(server.getsockname()[1], flush=True)
+def queues(local, remote):
+    # The send and receive queues of the loopback socket from local to remote, as /proc/net/tcp
+    # shows them (addresses as hex of the bytes in memory order, ports as hex); None once it is gone.
+    def hex_address(address):
+        return "%08X:%04X" % (struct.unpack("<I", socket.inet_aton(address[0]))[0], address[1])
+    wanted = (hex_address(local), hex_address(remote))
+    for line in open("/proc/net/tcp").readlines()[1:]:
+        fields = line.split()
+        if (fields[1], fields[2]) == wanted:
+            sent, received = fields[4].split(":")
+            return int(sent, 16), int(received, 16)
+    return None
+def wait_until_read(conn):
+    # Read means: nothing left unacknowledged on this side, nothing unread on the client's side.
+    # A client that never reads is given up on after a minute.
+    for _ in range(6000):
+        own = queues(conn.getsockname(), conn.getpeername())
+        client = queues(conn.getpeername(), conn.getsockname())
+        if (own is None or own[0] == 0) and (client is None or client[1] == 0):
+            return
+        time.sleep(0.01)
 def serve(conn):
     request = b""
     while b"\r\n\r\n" not in request:
@@ -29,9 +50,9 @@ def serve(conn):
     end, reply = routes.get(path, ("close", b"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n"))
     conn.sendall(reply)
     if end == "reset":
-        # A reset throws away what the client has not read yet; the pause lets a busy client take
-        # the reply first, so that what is cut is the reply's end, not its start.
-        time.sleep(2.5)
+        # A reset throws away what the client has not read yet, so it waits until the client has
+        # read the reply: what is cut is the reply's end, not its start.
+        wait_until_read(conn)
         conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         conn.close()
     elif end == "keep":

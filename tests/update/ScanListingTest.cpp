@@ -137,6 +137,12 @@ TEST_F(ScanListingTest, FindsTheNewestSetupAndItsNotes)
             {"ERROR: Unsafe Setup Name Ignored: x\\QuiloViewer_Setup.1.1.exe"}},
         {"hidden name", "1.0", {{"index.html", Links({".QuiloViewer_Setup.1.1.exe"})}}, "", "", "",
             {"ERROR: Unsafe Setup Name Ignored: .QuiloViewer_Setup.1.1.exe"}},
+        // Hidden, and of the form NAME.VERSION.EXTENSION otherwise, so that only the leading dot
+        // refuses it.
+        {"hidden name of the offered form", "1.0", {{"index.html", Links({".1.1.QuiloViewer_Setup_exe"})}},
+            "", "", "", {"ERROR: Unsafe Setup Name Ignored: .1.1.QuiloViewer_Setup_exe"}},
+        {"word before the version", "1.0", {{"index.html", Links({"QuiloViewer_Setup.beta.2.0.exe"})}}, "",
+            "", "", {"ERROR: Unsafe Setup Name Ignored: QuiloViewer_Setup.beta.2.0.exe"}},
         {"line separators in name", "1.0", {{"index.html", Links({lineSeparators})}}, "", "", "",
             {"ERROR: Unsafe Setup Name Ignored: " + lineSeparators}},
         {"bidi control in name", "1.0", {{"index.html", Links({reversed})}}, "", "", "",

@@ -186,6 +186,8 @@ TEST(SignSetupTool, SignsOnlyNamesTheViewerOffers)
         {"QuiloViewer_Setup.2.0-beta.exe", false},
         {"QuiloViewer_Setup.3.0rc1.exe", false},
         {"QuiloViewer_Setup.1.1", false},
+        {".1.1.QuiloViewer_Setup_exe", false},
+        {"QuiloViewer_Setup.beta.2.0.exe", false},
         {QString("QuiloViewer_Setup.1.1.") + QChar(0x202E) + "fdp.exe", false},
     };
     for (const auto& [name, offered] : names) {
