@@ -76,6 +76,7 @@ TLoadWarning TFeatures::LoadFile(const QString& FileName)
     WarningBar->hide();
     Status->Clear();
     fTimesWarned.clear();
+    fTimesNoted.clear();
     const QString table = RememberedGroups(FileName);
     QString groupsNote;
     ChangeStudy([&] {
@@ -180,6 +181,7 @@ void TFeatures::ChangeStudy(const std::function<void()>& Change)
     BuildShownGrid();
     FillCharts();
     WarnOfUnreadTimes();
+    NoteTimes();
     ShowStudyState();
 }
 

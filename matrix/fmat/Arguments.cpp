@@ -22,6 +22,7 @@ const std::vector<TCommandForm>& CommandForms()
         {"changes", 1, {"--investigator", "--data-type", "--time", "--baseline", "--top", "--format"}, {}},
         {"import", 1, {"-o"}, {"-o"}},
         {"summary", 1, {"--groups", "--investigator", "--data-type"}, {"--groups"}, {"--log"}},
+        {"kinetics", 1, {"--investigator", "--data-type", "--format"}, {}},
         {"generate", 0,
             {"-o", "--investigators", "--subjects", "--data-types", "--analytes", "--copies", "--times",
                 "--seed"},
@@ -125,6 +126,7 @@ QString UsageText()
         "       fmat changes FILE [--time T] [--baseline T] [--investigator NAME] [--data-type NAME]\n"
         "                    [--top N] [--format tsv|csv]\n"
         "       fmat summary FILE --groups GROUPS [--investigator NAME] [--data-type NAME] [--log]\n"
+        "       fmat kinetics FILE [--investigator NAME] [--data-type NAME] [--format tsv|csv]\n"
         "       fmat import INPUT -o OUTPUT.fmat\n"
         "       fmat generate -o OUTPUT.fmat [--investigators N] [--subjects N] [--data-types N]\n"
         "                     [--analytes N] [--copies N] [--times N] [--seed N]\n"
@@ -146,6 +148,9 @@ QString UsageText()
         "          error, per analyte and time point (columns investigator data_type analyte group\n"
         "          time n mean sem); GROUPS is a table of the columns subject and group; --log\n"
         "          gives the geometric mean and its error in log10 units\n"
+        "kinetics  prints per analyte and subject, from the subject's Means at the time points that\n"
+        "          carry a time: n (the points used), cmax (the largest Mean), tmax (its time in\n"
+        "          hours) and auc (the area under the Means by the trapezoid rule over hours)\n"
         "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
         "generate  writes a synthetic study, the same for the same options and seed\n");
 }

@@ -20,5 +20,6 @@ int RunDump(const TArguments& Args);
 int RunMeans(const TArguments& Args);
 int RunChanges(const TArguments& Args);
 int RunSummary(const TArguments& Args);
+int RunKinetics(const TArguments& Args);
 int RunImport(const TArguments& Args);
 int RunGenerate(const TArguments& Args);

@@ -22,6 +22,8 @@ int Run(const TArguments& Args)
         return RunChanges(Args);
     if (Args.Command == "summary")
         return RunSummary(Args);
+    if (Args.Command == "kinetics")
+        return RunKinetics(Args);
     if (Args.Command == "import")
         return RunImport(Args);
     if (Args.Command == "generate")
