@@ -65,6 +65,7 @@ int RunViewer(int& argc, char** argv, const TCommandLine& Line)
         try {
             TFeaturesStartup startup = ViewerStartup();
             startup.Bars = Line.Bars;
+            startup.TimeAxis = Line.TimeAxis;
             startup.GroupsFile = Line.GroupsFile;
             window = std::make_unique<TFeatures>(Line.FileName, startup);
         } catch (...) {

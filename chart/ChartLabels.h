@@ -9,13 +9,15 @@
 class TBitmap;
 
 // The texts of a labelled picture, one that is read away from the program: a title line above
-// the plot, a smaller second line below it and, when not empty, a value axis title that replaces
-// the axis's own while the labels are drawn. The legend comes from the series' captions.
+// the plot, a smaller second line below it and, when not empty, a value axis title and a
+// horizontal axis title that replace the axes' own while the labels are drawn. The legend comes
+// from the series' captions.
 struct TChartLabels
 {
     QString Title;
     QString Subtitle;
     QString AxisTitle;
+    QString TimeAxisTitle = {}; // an initializer, so that the three texts alone still make labels
 
     bool operator==(const TChartLabels&) const = default;
 };

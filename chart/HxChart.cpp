@@ -300,8 +300,9 @@ void THxChart::SetXAutoScale(bool Value)
 {
     fXAutoscale = Value;
     if (Value || !(MinX < MaxX)) {
-        MinX = XMinMan ? MinXMan : MinXVal();
-        MaxX = XMaxMan ? MaxXMan : MaxXVal();
+        const bool extent = XExtent && !Categorical();
+        MinX = XMinMan ? MinXMan : extent ? XExtent->first : MinXVal();
+        MaxX = XMaxMan ? MaxXMan : extent ? XExtent->second : MaxXVal();
         auto [lo, hi] = Padded(MinX, MaxX, Categorical() ? 0 : AutoScaleMargin, false);
         if (Categorical()) {
             lo = std::min(lo, MinX - 0.5f);

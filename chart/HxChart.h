@@ -90,6 +90,9 @@ public:
     // A value extent that automatic scaling takes instead of the data's own, with the same margin:
     // a scale that several charts share. The manual bounds above win over it.
     std::optional<std::pair<float, float>> YExtent;
+    // The same for the horizontal axis of a chart that is not categorical: the time extent of the
+    // study, which all its charts drawn to scale share.
+    std::optional<std::pair<float, float>> XExtent;
     int MarkSize = 6;
     TGammaScaleOwner ColorTable {nullptr, nullptr};
 

@@ -38,13 +38,17 @@ void THxChart::Draw()
     TCanvas& canvas = Buffer->Canvas();
     const float fontSize = canvas.Font().Size;
     const QString axisTitle = YAxes->Title();
+    const QString timeTitle = XAxes->Title();
     const auto restore = qScopeGuard([&] {
         canvas.Font().Size = fontSize;
         YAxes->SetTitle(axisTitle);
+        XAxes->SetTitle(timeTitle);
     });
     canvas.Font().Size = fontSize * LabelScale();
     if (!fLabels.AxisTitle.isEmpty())
         YAxes->SetTitle(fLabels.AxisTitle);
+    if (!fLabels.TimeAxisTitle.isEmpty())
+        XAxes->SetTitle(fLabels.TimeAxisTitle);
     DrawPicture();
 }
 

@@ -1,6 +1,7 @@
 #include "matrix/DrawnSeries.h"
 
 #include "matrix/FeatureMatrix.h"
+#include "matrix/TimeOrder.h"
 
 #include <algorithm>
 
@@ -13,7 +14,10 @@ template<class TMeasure>
 void AddPoints(TDrawnSeries& Series, const TPlotSelection& Selection, TMeasure Measure)
 {
     bool broken = false;
+    const bool toScale = Selection.Axis == TTimeAxis::Scale;
     for (int T = 0; T < Selection.Times.size(); ++T) {
+        if (toScale && !Selection.Hours.at(static_cast<std::size_t>(T)))
+            continue;
         const std::optional<TDataPoint> Point = Measure(Selection.Times[T]);
         if (!Point)
             continue;
@@ -80,4 +84,24 @@ std::vector<TDrawnSeries> DrawnSeries(
 QString SeriesName(const TPlotSelection& Selection, const TDrawnSeries& Series)
 {
     return Series.Copy == TDrawnSeries::Mean ? QStringLiteral("Mean") : Selection.Reps.value(Series.Copy);
+}
+
+void SetTimeAxis(TPlotSelection& Selection, TTimeAxis Axis)
+{
+    Selection.Axis = Axis;
+    Selection.Hours.clear();
+    Selection.TimeExtent.reset();
+    if (Axis == TTimeAxis::Order)
+        return;
+    Selection.Hours = TimesInHours(Selection.Times);
+    for (const std::optional<double>& Hours : Selection.Hours) {
+        if (!Hours)
+            continue;
+        if (!Selection.TimeExtent)
+            Selection.TimeExtent = std::make_pair(*Hours, *Hours);
+        Selection.TimeExtent->first = std::min(Selection.TimeExtent->first, *Hours);
+        Selection.TimeExtent->second = std::max(Selection.TimeExtent->second, *Hours);
+    }
+    Selection.TimeUnit = TimeAxisUnit(
+        Selection.TimeExtent ? Selection.TimeExtent->second - Selection.TimeExtent->first : 0.0);
 }

@@ -21,7 +21,7 @@ void TChartExport::Run()
     using namespace ExportPaths;
     if (fProgress)
         fProgress->Start(static_cast<int>(fSource.Subs.size() * fSource.Analytes.size()));
-    const bool userSafe = IsSafeFolderName(fSource.User);
+    const bool userSafe = CanNameFolder(fSource.User);
     const QString userFolder = UserFolder(fSource.Dir, fSource.User);
     if (!FolderReady(userFolder, userSafe))
         ReportFolder(userFolder);
@@ -31,7 +31,7 @@ void TChartExport::Run()
         const QString folder = SubjectFolder(fSource.Dir, fSource.User, sub);
         // A file that failed ends the export before anything more is made.
         writer.ThrowIfFailed();
-        if (!FolderReady(folder, userSafe && IsSafeFolderName(sub))) {
+        if (!FolderReady(folder, userSafe && CanNameFolder(sub))) {
             // The images before this folder come first: a failure among them is what ends the export.
             writer.Finish();
             ReportFolder(folder);
@@ -70,13 +70,6 @@ void TChartExport::WriteChart(int Row, int Col, const QString& Folder, TImageWri
 {
     const QString& analyte = fSource.Analytes[Row];
     const QString path = ExportPaths::ImagePath(Folder, analyte, fSource.Mode, fSource.Extension);
-    if (!ExportPaths::IsSafeFileName(ExportPaths::ImageName(analyte, fSource.Mode, fSource.Extension))) {
-        Writer.Finish();
-        throw std::runtime_error(
-            QStringLiteral("Cannot create file \"%1\". The name holds \"/\" or a NUL character.")
-                .arg(ExportPaths::Printable(path))
-                .toStdString());
-    }
     Writer.ThrowIfFailed();
     bool own = false;
     THxChart* chart = fSource.GetChart(Row, Col, own);

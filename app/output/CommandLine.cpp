@@ -195,6 +195,15 @@ const std::vector<TOption>& Options()
                 if (!s.Line.Bars)
                     throw TUsageError(QStringLiteral("--bars is sd, sem or ci95, not \"%1\"").arg(v));
             }},
+        {"--time-axis", true, false,
+            [](TParseState& s, const QString& v) {
+                if (v == u"order")
+                    s.Line.TimeAxis = TTimeAxis::Order;
+                else if (v == u"scale")
+                    s.Line.TimeAxis = TTimeAxis::Scale;
+                else
+                    throw TUsageError(QStringLiteral("--time-axis is order or scale, not \"%1\"").arg(v));
+            }},
         {"--time-order", true, true,
             [](TParseState& s, const QString& v) {
                 s.Line.TimeOrder = ParseTimeOrder(v);
@@ -308,11 +317,11 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  quiloviewer [--bars sd|sem|ci95] [--groups FILE] [FILE]\n"
+        "  quiloviewer [--bars sd|sem|ci95] [--time-axis order|scale] [--groups FILE] [FILE]\n"
         "  quiloviewer --export DIR [--format png|svg|pdf] [--investigator NAME] [--data-type NAME]\n"
         "              [--size N] [--log] [--mean] [--hide-copy NAME]... [--analytes TEXT]\n"
         "              [--subjects TEXT] [--same-scale] [--labels] [--bars sd|sem|ci95]\n"
-        "              [--time-order \"A,B,...\"] [--groups FILE] FILE\n"
+        "              [--time-order \"A,B,...\"] [--time-axis order|scale] [--groups FILE] FILE\n"
         "  quiloviewer --report OUT.pdf [same selection options as --export] FILE\n"
         "  quiloviewer --overview OUT.png|svg|pdf [--show change|largest|value|zscore] [--time T]\n"
         "              [--baseline T] [--cluster] [--limit X] [selection options as --export] FILE\n"
@@ -362,6 +371,9 @@ QString UsageText()
         "                       interval (Student's t; no bar where a point has one reading)\n"
         "  --time-order NAMES   the time points to show first, in this order, separated by commas;\n"
         "                       the others follow in their automatic order\n"
+        "  --time-axis HOW      order: the time points at equal steps in their order (default);\n"
+        "                       scale: each point at its time, to scale (hours, days, weeks, ...);\n"
+        "                       time points that carry no time are then left out\n"
         "  --summary DIR|OUT.pdf  write the group summary of FILE: for every analyte one chart with a\n"
         "                       line per group, the mean over the group's subjects of each subject's\n"
         "                       Mean with its standard error (geometric with --log), as\n"

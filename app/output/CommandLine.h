@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/study/ChartSelection.h"
+#include "matrix/DrawnSeries.h"
 #include "matrix/ErrorBars.h"
 
 #include <QString>
@@ -52,6 +53,7 @@ struct TCommandLine
     std::optional<double> Limit; // the colour limit; the 98th percentile when not given
     std::optional<TErrorBars> Bars; // what the error bars show; unset: as remembered (SD on export)
     QStringList TimeOrder; // time points to show first, in this order
+    std::optional<TTimeAxis> TimeAxis; // by order or to scale; unset: as remembered (by order on export)
     QString SummaryTarget; // the folder of the summary charts, or the summary report's PDF file
     QString GroupsFile; // the groups table; empty: the one beside the study
     QString VolcanoFile; // the volcano picture to write (png, svg or pdf)

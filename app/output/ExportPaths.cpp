@@ -1,20 +1,22 @@
 #include "app/output/ExportPaths.h"
 
+#include "app/study/ChartContent.h"
+
 namespace ExportPaths {
 
 QString UserFolder(const QString& Dir, const QString& User)
 {
-    return Dir + u'/' + User;
+    return Dir + u'/' + FileNamePart(User);
 }
 
 QString SubjectFolder(const QString& Dir, const QString& User, const QString& Subject)
 {
-    return UserFolder(Dir, User) + u'/' + Subject;
+    return UserFolder(Dir, User) + u'/' + FileNamePart(Subject);
 }
 
 QString ImageName(const QString& Analyte, const QString& Mode, const QString& Extension)
 {
-    return Analyte + u'_' + Mode + u'.' + Extension;
+    return FileNamePart(Analyte) + u'_' + FileNamePart(Mode) + u'.' + Extension;
 }
 
 QString ImagePath(
@@ -32,6 +34,11 @@ bool IsSafeFolderName(const QString& Name)
 {
     return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..")
         && IsSafeFileName(Name);
+}
+
+bool CanNameFolder(const QString& Name)
+{
+    return IsSafeFolderName(FileNamePart(Name));
 }
 
 QString Printable(const QString& Path)

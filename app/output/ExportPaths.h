@@ -3,8 +3,8 @@
 #include <QString>
 
 // The places of the export tree below the folder the user picked, joined with "/". Names come from
-// the matrix file, so each one is checked before it becomes part of a path: a name must not leave
-// its folder or cut the path short.
+// the matrix file: each becomes part of a path as FileNamePart writes it ("/" and NUL replaced),
+// so that it cannot leave its folder or cut the path short, and a folder's name is checked.
 namespace ExportPaths {
 
 QString UserFolder(const QString& Dir, const QString& User);
@@ -17,6 +17,8 @@ QString ImagePath(const QString& SubjectFolder, const QString& Analyte, const QS
 
 // A name that may serve as a folder: not empty, not "." or "..", no "/" and no NUL.
 bool IsSafeFolderName(const QString& Name);
+// Whether a study's name, as FileNamePart writes it, may name a folder: not empty, "." or "..".
+bool CanNameFolder(const QString& Name);
 // A name that may serve as a file name in its folder: no "/" and no NUL.
 bool IsSafeFileName(const QString& Name);
 

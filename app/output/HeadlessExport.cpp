@@ -65,6 +65,7 @@ bool Select(TShownStudy& Study, const TCommandLine& Line)
     Study.SetSelection(Line.Selection);
     Study.SetSameScale(Line.SameScale);
     Study.SetBars(Line.Bars.value_or(TErrorBars::SD));
+    Study.SetTimeAxis(Line.TimeAxis.value_or(TTimeAxis::Order));
     return true;
 }
 
@@ -95,6 +96,22 @@ bool FindTime(const TShownStudy& Study, const std::optional<QString>& Name, int&
     if (Position < 0)
         DialogService().ShowMessage(UnknownNameMessage(QStringLiteral("Unknown Time Point"), *Name, Times));
     return Position >= 0;
+}
+
+// Drawn to scale, the time points without a time are named once; labels that all read as
+// negative are named whatever the axis.
+void WarnOfTimes(const TShownStudy& Study)
+{
+    const auto warn = [](const QString& text) {
+        std::fprintf(stderr, "quiloviewer: warning: %s\n", text.toLocal8Bit().constData());
+    };
+    if (Study.Times())
+        for (const QString& note : NegativeTimesNotes(*Study.Times()))
+            warn(note);
+    if (Study.TimeAxis() != TTimeAxis::Scale)
+        return;
+    if (const QStringList untimed = Study.UntimedTimes(); !untimed.isEmpty())
+        warn(UntimedWarning(untimed));
 }
 
 bool WriteOverview(const TShownStudy& Study, const TCommandLine& Line)
@@ -153,8 +170,9 @@ int RunHeadlessExport(const TCommandLine& Line)
         }
         study.SetTimeOrder(Line.TimeOrder);
         if (const QStringList unread = study.UnreadTimes(); !unread.isEmpty())
-            std::fprintf(
-                stderr, "quiloviewer: warning: %s\n", UnreadTimesWarning(unread).toLocal8Bit().constData());
+            std::fprintf(stderr, "quiloviewer: warning: %s\n",
+                UnreadTimesWarning(unread, study.AutomaticTimes()).toLocal8Bit().constData());
+        WarnOfTimes(study);
         if (!Line.Selection.KeepsAll() && (study.Shown().Rows().empty() || study.Shown().Cols().empty())) {
             DialogService().ShowMessage(
                 QStringLiteral("No chart matches the analytes and subjects asked for"));

@@ -154,6 +154,8 @@ void TStudyReport::DrawHeading(TCanvas& Text, const TReportLayout& Layout) const
     facts << QStringLiteral("Error bars: ") + BarsText(fSource.Bars);
     if (fSource.Mean)
         facts << QStringLiteral("Mean");
+    if (fSource.TimeToScale)
+        facts << QStringLiteral("time to scale");
     const QString gap = QStringLiteral("     ");
     Say(Text, {area.left(), area.top() + line, area.width(), line}, facts.join(gap), TTextAlign::Leading,
         TextFontSize);

@@ -33,6 +33,7 @@ struct TReportSource
     QString Mode;
     bool Log = false;
     TErrorBars Bars = TErrorBars::SD;
+    bool TimeToScale = false; // the time points stand at their times, not at equal steps
     QStringList Subs;
     QStringList Analytes;
     std::vector<TReportLegendEntry> Legend; // the series the charts show, in legend order

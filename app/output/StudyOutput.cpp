@@ -48,6 +48,7 @@ TReportSource ReportSourceOf(const TShownStudy& Study)
     source.Mode = Study.Mode();
     source.Log = Study.Log();
     source.Bars = Study.Bars();
+    source.TimeToScale = Study.TimeAxis() == TTimeAxis::Scale;
     source.Analytes = Study.ShownAnalytes();
     source.Subs = Study.ShownSubs();
     const int copies = Study.Reps() ? static_cast<int>(Study.Reps()->size()) : 0;

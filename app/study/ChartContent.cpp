@@ -4,7 +4,9 @@
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 #include "chart/series/HxErrorSeries.h"
+#include "matrix/stats/Kinetics.h"
 #include "matrix/table/MeansTable.h"
+#include "matrix/table/TableOutput.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -28,17 +30,18 @@ constexpr int SeriesPointSize = 6;
 struct TChartPoints
 {
     TPlotSelection Selection;
+    const TFeatureMatrix* Mat = nullptr;
     QString Sub;
     QString Analyte;
     std::vector<TDrawnSeries> Series;
 };
 
 // A point after a failed measurement starts its line again.
-void AddPoint(THxErrorSeries& Series, const TDrawnPoint& Point, const QString& Label)
+void AddPoint(THxErrorSeries& Series, const TDrawnPoint& Point, const TChartContent& Content)
 {
     if (!Point.Joined)
         Series.BreakLine();
-    Series.AddLYE(Label, Point.Plotted.Y, Point.Plotted.Below, Point.Plotted.Above, false);
+    AddTimedPoint(Series, Content, Point.Time, Point.Plotted);
 }
 
 // A series carries its position in the drawn series list as its tag.
@@ -94,9 +97,9 @@ QString PointText(const TChartPoints& Points, const THxSeries& Series, int n)
         ? QStringLiteral("Mean")
         : QStringLiteral("Copy ") + SeriesName(Points.Selection, s);
     const int digits = std::clamp(SignificantDigits(p.Measured.Y), 3, 6);
+    const QString time = TimePointText(Points.Selection, p.Time);
     return QStringLiteral("%1\n%2\nValue %3 \u00b1 %4\nCount %5")
-        .arg(Points.Selection.Times.value(p.Time), copy, WithDigits(p.Measured.Y, digits),
-            WithDigits(p.Measured.Sigma, digits))
+        .arg(time, copy, WithDigits(p.Measured.Y, digits), WithDigits(p.Measured.Sigma, digits))
         .arg(p.Measured.Count);
 }
 
@@ -107,12 +110,35 @@ void ShowPointsOnHover(THxChart& Chart, std::shared_ptr<const TChartPoints> Poin
         Chart, [Points](const THxSeries& Series, int n) { return PointText(*Points, Series, n); });
 }
 
+// Drawn to scale, the kinetics of the subject's Mean follow the points after an empty line, as
+// fmat kinetics writes them; nothing when the Mean has no timed point.
+QByteArray KineticsLines(const TChartPoints& Points)
+{
+    TPlotSelection meanOnly = Points.Selection;
+    meanOnly.CopyShown.clear();
+    meanOnly.MeanShown = true;
+    const std::vector<TDrawnSeries> mean = DrawnSeries(*Points.Mat, meanOnly, Points.Sub, Points.Analyte);
+    const std::optional<TKinetics> kinetics = MeanKinetics(meanOnly, mean.back());
+    if (!kinetics)
+        return {};
+    const TPlotSelection& s = Points.Selection;
+    return '\n'
+        + TableOutput::Line(TTableFormat::Tsv,
+            {"investigator", "data_type", "analyte", "subject", "n", "cmax", "tmax", "auc"})
+        + TableOutput::Line(TTableFormat::Tsv,
+            QStringList {s.User, s.Mode, Points.Analyte, Points.Sub} + KineticsFields(*kinetics));
+}
+
 // The chart's menu ends with "Copy values" for the points drawn now.
 void OfferValues(THxChart& Chart, std::shared_ptr<const TChartPoints> Points)
 {
     OfferCopyValues(Chart, [Points] {
-        return MeansHeader(TTableFormat::Tsv, Points->Selection.Scale, Points->Selection.Bars)
+        QByteArray table = MeansHeader(TTableFormat::Tsv, Points->Selection.Scale, Points->Selection.Bars,
+                               Points->Selection.Axis)
             + MeansLines(TTableFormat::Tsv, Points->Selection, Points->Sub, Points->Analyte, Points->Series);
+        if (Points->Selection.Axis == TTimeAxis::Scale)
+            table += KineticsLines(*Points);
+        return table;
     });
 }
 
@@ -124,18 +150,24 @@ TChartLabels LabelsOf(const TChartContent& Content, const QString& Sub, const QS
     if (Content.Scale == TValueScale::Log)
         subtitle += QStringLiteral(" \u00b7 log scale");
     subtitle += QStringLiteral(" \u00b7 ") + BarsCaption(Content.Bars);
+    if (Content.Axis == TTimeAxis::Scale)
+        return {Analyte + QStringLiteral(" \u2013 ") + Sub, subtitle, Content.Mode,
+            QStringLiteral("Time (%1)").arg(Content.TimeUnit.Name)};
     return {Analyte + QStringLiteral(" \u2013 ") + Sub, subtitle, Content.Mode};
 }
 
 } // namespace
 
-// "Analyte_Subject_DataType"; a "/" or NUL in a name, which would leave the folder or end the name,
-// becomes "_".
+QString FileNamePart(const QString& Name)
+{
+    QString part = Name;
+    part.replace(u'/', u'_').replace(QChar(0), u'_');
+    return part;
+}
+
 QString SuggestedName(const QString& Analyte, const QString& Sub, const QString& Mode)
 {
-    QString name = Analyte + u'_' + Sub + u'_' + Mode;
-    name.replace(u'/', u'_').replace(QChar(0), u'_');
-    return name;
+    return FileNamePart(Analyte + u'_' + Sub + u'_' + Mode);
 }
 
 // The item is made at the first fill, after the menu's own items so that their places stay; a later
@@ -178,10 +210,46 @@ void SetGridLook(THxChart& Chart)
     Chart.SetTitleColor(0xFF000000);
 }
 
+void SetTimeCategories(THxChart& Chart, const TPlotSelection& Selection)
+{
+    Chart.XExtent.reset();
+    if (Selection.Axis == TTimeAxis::Order) {
+        for (const QString& t : Selection.Times)
+            Chart.AddCategory(t, false);
+    } else if (Selection.TimeExtent) {
+        const double unit = Selection.TimeUnit.Hours;
+        Chart.XExtent = std::make_pair(static_cast<float>(Selection.TimeExtent->first / unit),
+            static_cast<float>(Selection.TimeExtent->second / unit));
+    }
+}
+
+void AddTimedPoint(
+    THxErrorSeries& Series, const TPlotSelection& Selection, int Time, const TPlotValue& Plotted)
+{
+    const QString& label = Selection.Times[Time];
+    if (Selection.Axis == TTimeAxis::Scale) {
+        const double hours = *Selection.Hours.at(static_cast<std::size_t>(Time));
+        Series.AddXYE(static_cast<float>(hours / Selection.TimeUnit.Hours), Plotted.Y, Plotted.Below,
+            Plotted.Above, label);
+    } else {
+        Series.AddLYE(label, Plotted.Y, Plotted.Below, Plotted.Above, false);
+    }
+}
+
+QString TimePointText(const TPlotSelection& Selection, int Time)
+{
+    const QString label = Selection.Times.value(Time);
+    const auto at = static_cast<std::size_t>(Time);
+    if (Selection.Axis != TTimeAxis::Scale || at >= Selection.Hours.size() || !Selection.Hours[at])
+        return label;
+    return label + QStringLiteral(" (") + TimeText(*Selection.Hours[at], Selection.TimeUnit) + u')';
+}
+
 void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
 {
     auto points = std::make_shared<TChartPoints>();
     points->Selection = Content;
+    points->Mat = Content.Mat;
     points->Sub = Content.Subs.at(Col);
     points->Analyte = Content.Analytes.at(Row);
     points->Series = DrawnSeries(*Content.Mat, Content, points->Sub, points->Analyte);
@@ -191,9 +259,8 @@ void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
     Chart.setAccessibleName(QStringLiteral("%1, subject %2").arg(points->Analyte, points->Sub));
     Chart.YAxes->SetTitle(points->Analyte);
     // The categories keep the order of Times, which is time order, so that each line moves forward
-    // in time.
-    for (const QString& t : Content.Times)
-        Chart.AddCategory(t, false);
+    // in time. Drawn to scale there are none: every chart spans the study's times.
+    SetTimeCategories(Chart, Content);
     for (std::size_t i = 0; i < points->Series.size(); ++i) {
         const TDrawnSeries& drawn = points->Series[i];
         const TAlphaColor color = drawn.Copy == TDrawnSeries::Mean
@@ -205,7 +272,7 @@ void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col)
             ? SeriesName(Content, drawn)
             : QStringLiteral("Copy ") + SeriesName(Content, drawn);
         for (const TDrawnPoint& p : drawn.Points)
-            AddPoint(series, p, Content.Times[p.Time]);
+            AddPoint(series, p, Content);
     }
     Chart.YAxes->SetLog(Content.Scale == TValueScale::Log);
     Chart.SetLabels(LabelsOf(Content, points->Sub, points->Analyte));

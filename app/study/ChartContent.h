@@ -9,6 +9,7 @@
 
 class TFeatureMatrix;
 class THxChart;
+class THxErrorSeries;
 class THxSeries;
 
 // What every chart of the grid shows, taken from the shown study when the charts are (re)filled:
@@ -20,6 +21,18 @@ struct TChartContent : TPlotSelection
     QStringList Subs;
     QStringList Analytes;
 };
+
+// Makes Chart's time axis as Selection draws it: its time points as categories, or, drawn to
+// scale, no categories and the study's time extent in the axis's unit.
+void SetTimeCategories(THxChart& Chart, const TPlotSelection& Selection);
+
+// Appends a point at time point Time (a position in Selection's Times) to Series: at its category,
+// or drawn to scale at its time in the axis's unit.
+void AddTimedPoint(
+    THxErrorSeries& Series, const TPlotSelection& Selection, int Time, const TPlotValue& Plotted);
+
+// A time point's label as a tooltip gives it; drawn to scale with its time: "Day 14 (14 d)".
+QString TimePointText(const TPlotSelection& Selection, int Time);
 
 // Ends the chart's menu with "Copy values", which puts the tab-separated table Table gives on the
 // clipboard; a chart filled again keeps one such item.
@@ -38,5 +51,9 @@ void SetGridLook(THxChart& Chart);
 // and the chart's menu offers "Copy values", which puts the drawn points on the clipboard as a
 // tab-separated table. The caller asks for the repaint.
 void FillChart(THxChart& Chart, const TChartContent& Content, int Row, int Col);
+// A study's name as part of a file or folder name: "/" and NUL, which a file name cannot hold,
+// become "_" ("mg/L" gives "mg_L"). Every name the program makes from a study's names goes
+// through it; the pictures' texts keep the names as they are.
+QString FileNamePart(const QString& Name);
 // The name "Save image as" proposes for a chart: "Analyte_Subject_DataType".
 QString SuggestedName(const QString& Analyte, const QString& Sub, const QString& Mode);

@@ -297,6 +297,46 @@ void TShownStudy::SetBars(TErrorBars Bars)
     Changed();
 }
 
+void TShownStudy::SetTimeAxis(TTimeAxis Axis)
+{
+    fTimeAxis = Axis;
+    Changed();
+}
+
+QStringList TShownStudy::UntimedTimes() const
+{
+    QStringList untimed;
+    if (!fTimes)
+        return untimed;
+    const std::vector<std::optional<double>> hours = TimesInHours(*fTimes);
+    for (qsizetype i = 0; i < fTimes->size(); ++i)
+        if (!hours[static_cast<std::size_t>(i)])
+            untimed.append(fTimes->at(i));
+    return untimed;
+}
+
+// One walk over the investigator's points; a time point counts once per subject.
+bool TShownStudy::OwnTimesPerSubject() const
+{
+    const TSubjectMap* subjects = fMat ? fMat->Find(fUser) : nullptr;
+    if (!subjects || subjects->Count() < 2)
+        return false;
+    QHash<QString, int> subjectsAt;
+    for (const auto& subject : *subjects) {
+        QSet<QString> times;
+        for (const auto& mode : subject.Value)
+            for (const auto& analyte : mode.Value)
+                for (const auto& copy : analyte.Value)
+                    for (const auto& point : copy.Value)
+                        times.insert(point.Key);
+        for (const QString& time : times)
+            ++subjectsAt[time];
+    }
+    const qsizetype few = std::count_if(
+        subjectsAt.cbegin(), subjectsAt.cend(), [&](int count) { return 2 * count <= subjects->Count(); });
+    return 2 * few > subjectsAt.size();
+}
+
 void TShownStudy::SetTimeOrder(const QStringList& Order)
 {
     if (!fTimes)
@@ -352,6 +392,7 @@ std::shared_ptr<TGridFill> TShownStudy::Fill() const
     content->MeanShown = fMeanShown;
     content->Scale = fLog ? TValueScale::Log : TValueScale::Linear;
     content->Bars = fBars;
+    ::SetTimeAxis(*content, fTimeAxis);
     auto fill = std::make_shared<TGridFill>();
     fill->Content = content;
     fill->Rows = fShown.Rows();

@@ -4,6 +4,7 @@
 #include "app/study/SharedScale.h"
 #include "app/study/StudyFile.h"
 #include "app/study/TimeOrders.h"
+#include "matrix/DrawnSeries.h"
 #include "matrix/ErrorBars.h"
 #include "matrix/LoadWarning.h"
 #include "matrix/NameMatch.h"
@@ -80,6 +81,14 @@ public:
     void SetSelection(const TChartSelection& Selection);
     void SetSameScale(bool On);
     void SetBars(TErrorBars Bars);
+    // Places the time points at equal steps in their order, or at their times.
+    void SetTimeAxis(TTimeAxis Axis);
+    TTimeAxis TimeAxis() const { return fTimeAxis; }
+    // The time points shown that carry no time, and so are left out of charts drawn to scale.
+    QStringList UntimedTimes() const;
+    // Whether the subjects were measured at their own times: most time points belong to at most
+    // half of the investigator's subjects (of two and more).
+    bool OwnTimesPerSubject() const;
     // Shows the time points named in Order first, in that order, and the others after them in
     // their automatic order, and remembers that for this set of time points; an empty Order goes
     // back to the automatic order. A name the study lacks raises "Unknown Time Point" with the
@@ -190,6 +199,7 @@ private:
     TChartSelection fSelection;
     bool fSameScale = false;
     TErrorBars fBars = TErrorBars::SD;
+    TTimeAxis fTimeAxis = TTimeAxis::Order;
     TTimeOrders fTimeOrders;
     // The investigator's time points in their automatic order, and those of them that did not read.
     QStringList fAutoTimes;

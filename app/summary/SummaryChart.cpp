@@ -41,7 +41,7 @@ QString PointText(const TSummaryPoints& Points, const THxSeries& Series, int n)
     const TGroupPoint& p = Line.Points[static_cast<std::size_t>(n)];
     const bool log = Points.Selection.Scale == TValueScale::Log;
     QString text = QStringLiteral("%1\n%2\n%3 %4")
-                       .arg(Points.Groups.Groups().value(Line.Group), Points.Selection.Times.value(p.Time),
+                       .arg(Points.Groups.Groups().value(Line.Group), TimePointText(Points.Selection, p.Time),
                            log ? QStringLiteral("Geometric mean") : QStringLiteral("Mean"),
                            ValueText(p.Mean, Points.Selection.Scale));
     if (p.HasBar()) {
@@ -71,7 +71,10 @@ TChartLabels LabelsOf(const TSummaryContent& Content, const QString& Analyte)
     subtitle += Content.Scale == TValueScale::Log
         ? QStringLiteral(" \u00b7 geometric mean \u00b1 SEM, log scale")
         : QStringLiteral(" \u00b7 mean \u00b1 SEM across subjects");
-    return {Analyte + QStringLiteral(" \u2013 group summary"), subtitle, Content.Mode};
+    const QString title = Analyte + QStringLiteral(" \u2013 group summary");
+    if (Content.Axis == TTimeAxis::Scale)
+        return {title, subtitle, Content.Mode, QStringLiteral("Time (%1)").arg(Content.TimeUnit.Name)};
+    return {title, subtitle, Content.Mode};
 }
 
 // A black square above the lines at each time point where the compared groups differ.
@@ -111,6 +114,7 @@ TSummaryContent SummaryContentOf(const TShownStudy& Study)
     content.Reps = *Study.Reps();
     content.Times = *Study.Times();
     content.Scale = Study.Log() ? TValueScale::Log : TValueScale::Linear;
+    SetTimeAxis(content, Study.TimeAxis());
     content.Analytes = Study.ShownAnalytes();
     content.Groups = TSubjectGroups(*Study.GroupsTable(), Study.ShownSubs());
     return content;
@@ -142,8 +146,7 @@ void FillSummaryChart(
     // Each chart is one analyte, so its title says which; "by group" tells it from a subject's chart.
     Chart.SetTitle(QStringLiteral("%1 by group").arg(points->Analyte));
     Chart.YAxes->SetTitle(points->Analyte);
-    for (const QString& t : Content.Times)
-        Chart.AddCategory(t, false);
+    SetTimeCategories(Chart, Content);
     for (std::size_t i = 0; i < points->Lines.size(); ++i) {
         const TGroupLine& line = points->Lines[i];
         // The chart's series list owns the series from its construction on.
@@ -154,7 +157,7 @@ void FillSummaryChart(
         series->Caption = Content.Groups.Groups().value(line.Group);
         for (const TGroupPoint& p : line.Points) {
             const TPlotValue plotted = p.Plotted();
-            series->AddLYE(Content.Times[p.Time], plotted.Y, plotted.Below, plotted.Above, false);
+            AddTimedPoint(*series, Content, p.Time, plotted);
         }
     }
     MarkDifferences(Chart, Content, Row, *points);

@@ -1,5 +1,7 @@
 #include "app/summary/SummaryOutput.h"
 
+#include "matrix/TimeOrder.h"
+
 #include "app/output/ChartExport.h"
 #include "app/output/CommandLine.h"
 #include "app/output/Report.h"
@@ -65,6 +67,7 @@ void Select(TShownStudy& Study, const TCommandLine& Line)
     Study.SetChartSize(Line.Size);
     Study.SetLog(Line.Log);
     Study.SetSelection(Line.Selection);
+    Study.SetTimeAxis(Line.TimeAxis.value_or(TTimeAxis::Order));
 }
 
 bool Summarise(const TCommandLine& Line)
@@ -83,6 +86,9 @@ bool Summarise(const TCommandLine& Line)
         return false;
     }
     Select(study, Line);
+    if (study.TimeAxis() == TTimeAxis::Scale)
+        if (const QStringList untimed = study.UntimedTimes(); !untimed.isEmpty())
+            Warn(UntimedWarning(untimed));
     if (!study.HasNames() || study.Shown().Rows().empty() || study.Shown().Cols().empty()) {
         DialogService().ShowMessage(QStringLiteral("No chart matches the analytes and subjects asked for"));
         return false;
@@ -132,6 +138,7 @@ bool WriteSummaryReport(const TShownStudy& Study, const QString& FileName,
     source.User = content.User;
     source.Mode = content.Mode;
     source.Log = Study.Log();
+    source.TimeToScale = content.Axis == TTimeAxis::Scale;
     source.Subs = {QStringLiteral("Group summary")};
     source.Analytes = content.Analytes;
     const QStringList& groups = content.Groups.Groups();

@@ -117,6 +117,8 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
     }
     if (Startup.Bars)
         SetBars(*Startup.Bars);
+    if (Startup.TimeAxis)
+        SetTimeAxis(*Startup.TimeAxis);
     FormCreate(FileToOpen, Startup);
 }
 

@@ -57,6 +57,7 @@ struct TFeaturesStartup
     std::function<void()> CheckForUpdates; // the Help menu's item; absent when unset
     bool RememberSettings = false; // restore and keep the user's settings file
     std::optional<TErrorBars> Bars; // the command line's error bars, over the remembered ones
+    std::optional<TTimeAxis> TimeAxis; // the command line's time axis, over the remembered one
     QString GroupsFile; // the command line's groups table for the file it opens
 };
 
@@ -156,6 +157,9 @@ public:
     TViewerSettings* Settings() const { return fSettings.get(); }
     // What the error bars show (View > Error bars); the charts follow at once.
     void SetBars(TErrorBars Bars);
+    // Whether the charts place the time points by order or to scale (View > Time axis); the
+    // charts follow at once.
+    void SetTimeAxis(TTimeAxis Axis);
     // The study's time points shown in Order (those not named after them in automatic order); an
     // empty Order goes back to the automatic order. Remembered for this set of time points.
     void SetTimeOrder(const QStringList& Order);
@@ -281,6 +285,8 @@ private:
     void BuildShownGrid();
     THxChart* HiddenChart(int Row, int Col);
     void WarnOfUnreadTimes();
+    // The notes about the study's times that the axis shown calls for, each said once per study.
+    void NoteTimes();
     QString RememberedGroups(const QString& Study);
 
     TShownStudy fStudy;
@@ -295,4 +301,5 @@ private:
     std::optional<QRect> fLegendPlace; // a place given before the window was shown
     std::unique_ptr<TViewerSettings> fSettings;
     QString fTimesWarned; // the time warning shown for the study opened last
+    QStringList fTimesNoted; // the notes about its times said for the study opened last
 };

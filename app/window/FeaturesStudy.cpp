@@ -77,6 +77,7 @@ TLoadWarning TFeatures::LoadFile(const QString& FileName)
     WarningBar->hide();
     Status->Clear();
     fTimesWarned.clear();
+    fTimesNoted.clear();
     const QString table = RememberedGroups(FileName);
     QString groupsNote;
     ChangeStudy([&] {
@@ -181,6 +182,7 @@ void TFeatures::ChangeStudy(const std::function<void()>& Change)
     BuildShownGrid();
     FillCharts();
     WarnOfUnreadTimes();
+    NoteTimes();
     ShowStudyState();
 }
 

@@ -12,6 +12,14 @@ void TFeatures::SetBars(TErrorBars Bars)
     FillCharts();
 }
 
+void TFeatures::SetTimeAxis(TTimeAxis Axis)
+{
+    fStudy.SetTimeAxis(Axis);
+    MenuBar->ShowTimeAxis(Axis);
+    FillCharts();
+    NoteTimes();
+}
+
 void TFeatures::SetTimeOrder(const QStringList& Order)
 {
     fStudy.SetTimeOrder(Order);
@@ -40,9 +48,34 @@ void TFeatures::WarnOfUnreadTimes()
     const QStringList unread = fStudy.UnreadTimes();
     if (unread.isEmpty())
         return;
-    const QString text = UnreadTimesWarning(unread);
+    const QString text = UnreadTimesWarning(unread, fStudy.AutomaticTimes());
     if (text == fTimesWarned)
         return;
     fTimesWarned = text;
     Status->Warn(text);
+}
+
+// Labels that all read as negative are noted whatever the axis; drawn to scale the time points
+// left out are named, and by order a study whose subjects were measured at their own times
+// points to the axis that draws them in proportion. Each note is said once per study.
+void TFeatures::NoteTimes()
+{
+    if (!Times())
+        return;
+    QStringList notes = NegativeTimesNotes(*Times());
+    if (fStudy.TimeAxis() == TTimeAxis::Scale) {
+        if (const QStringList untimed = fStudy.UntimedTimes(); !untimed.isEmpty())
+            notes.append(UntimedWarning(untimed));
+    } else if (fStudy.OwnTimesPerSubject()) {
+        notes.append(QStringLiteral("Subjects were measured at their own times: View > Time axis > To scale "
+                                    "draws them in proportion."));
+    }
+    QStringList fresh;
+    for (const QString& note : notes)
+        if (!fTimesNoted.contains(note))
+            fresh.append(note);
+    if (fresh.isEmpty())
+        return;
+    fTimesNoted.append(fresh);
+    Status->Warn(fresh.join(u' '));
 }

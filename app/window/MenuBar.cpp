@@ -170,6 +170,16 @@ void TMenuBar::CreateTimeItems()
         group->addAction(action);
     }
     ShowBars(fWindow.Study().Bars());
+    TimeAxisMenu = ViewMenu->addMenu(QStringLiteral("Time &axis"));
+    auto* axes = new QActionGroup(TimeAxisMenu);
+    const std::pair<TTimeAxis, QString> ways[]
+        = {{TTimeAxis::Order, QStringLiteral("By &order")}, {TTimeAxis::Scale, QStringLiteral("To &scale")}};
+    for (const auto& [axis, text] : ways) {
+        QAction* action = AddItem(TimeAxisMenu, text, {}, [this, axis = axis] { fWindow.SetTimeAxis(axis); });
+        action->setCheckable(true);
+        axes->addAction(action);
+    }
+    ShowTimeAxis(fWindow.Study().TimeAxis());
     TimeOrderAction
         = AddItem(ViewMenu, QStringLiteral("&Time order..."), {}, [this] { fWindow.TimeOrderClick(); });
 }
@@ -178,6 +188,14 @@ void TMenuBar::ShowBars(TErrorBars Bars)
 {
     const QList<QAction*> actions = BarsMenu->actions();
     const auto index = static_cast<qsizetype>(Bars);
+    if (index < actions.size())
+        actions[index]->setChecked(true);
+}
+
+void TMenuBar::ShowTimeAxis(TTimeAxis Axis)
+{
+    const QList<QAction*> actions = TimeAxisMenu->actions();
+    const auto index = static_cast<qsizetype>(Axis);
     if (index < actions.size())
         actions[index]->setChecked(true);
 }

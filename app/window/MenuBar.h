@@ -1,5 +1,6 @@
 #pragma once
 
+#include "matrix/DrawnSeries.h"
 #include "matrix/ErrorBars.h"
 
 #include <QMenuBar>
@@ -45,6 +46,9 @@ public:
 
     // Checks the Error bars item of Bars.
     void ShowBars(TErrorBars Bars);
+    QMenu* TimeAxisMenu = nullptr; // "Time axis": By order, To scale, in TTimeAxis order
+    // Checks the Time axis item of Axis.
+    void ShowTimeAxis(TTimeAxis Axis);
     // Refills Open Recent from the window's recent studies: the file's name, its folder as tip.
     void FillRecent();
     // The About text: the version, Qt's version and the licence.

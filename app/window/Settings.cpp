@@ -93,6 +93,9 @@ void TViewerSettings::Restore(TFeatures& Window)
     Window.Overview->RestoreChoices(s);
     if (const auto bars = ParseBars(s.value(QStringLiteral("Charts/Bars")).toString()))
         Window.SetBars(*bars);
+    const QString axis = s.value(QStringLiteral("Charts/TimeAxis")).toString();
+    if (axis == u"scale" || axis == u"order")
+        Window.SetTimeAxis(axis == u"scale" ? TTimeAxis::Scale : TTimeAxis::Order);
     Window.TimeOrders().FromVariant(s.value(QStringLiteral("Charts/TimeOrders")).toMap());
 }
 
@@ -109,6 +112,8 @@ void TViewerSettings::Save(const TFeatures& Window)
     s.setValue(QStringLiteral("Recent/Files"), Window.Recent.Files());
     Window.Overview->SaveChoices(s);
     s.setValue(QStringLiteral("Charts/Bars"), BarsName(Window.Study().Bars()));
+    s.setValue(QStringLiteral("Charts/TimeAxis"),
+        Window.Study().TimeAxis() == TTimeAxis::Scale ? QStringLiteral("scale") : QStringLiteral("order"));
     s.setValue(QStringLiteral("Charts/TimeOrders"), Window.TimeOrders().ToVariant());
     s.sync();
 }

@@ -25,10 +25,22 @@ void THxErrorSeries::AddLYE(const QString& Lab, float Y, float Below, float Abov
 {
     if (fChart == nullptr)
         throw std::logic_error("An error series needs a chart for its categories");
-    const int n = FCount;
-    const std::size_t k = static_cast<std::size_t>(n);
     const bool followedLabels = fXFollowsLabels;
     AddY(Y);
+    StoreBar(Y, Below, Above, Lab);
+    RegisterCategory(Lab, CategoriesSorted, followedLabels);
+}
+
+void THxErrorSeries::AddXYE(float X, float Y, float Below, float Above, const QString& Lab)
+{
+    AddXY(X, Y);
+    StoreBar(Y, Below, Above, Lab);
+}
+
+void THxErrorSeries::StoreBar(float Y, float Below, float Above, const QString& Lab)
+{
+    const int n = FCount - 1;
+    const std::size_t k = static_cast<std::size_t>(n);
     if (n >= static_cast<int>(fErrorMax.size())) {
         fErrorMax.resize(k + GrowthStep);
         fErrorMin.resize(k + GrowthStep);
@@ -38,7 +50,6 @@ void THxErrorSeries::AddLYE(const QString& Lab, float Y, float Below, float Abov
     if (n >= static_cast<int>(fXLabels.size()))
         fXLabels.resize(k + GrowthStep);
     fXLabels[k] = Lab;
-    RegisterCategory(Lab, CategoriesSorted, followedLabels);
     // A bar that is not a number is not drawn, so only its point counts for the extent.
     const float lo = std::isnan(Below) ? Y : static_cast<float>(static_cast<double>(Y) - fErrorMin[k]);
     const float hi = std::isnan(Above) ? Y : static_cast<float>(static_cast<double>(Y) + fErrorMax[k]);

@@ -26,6 +26,7 @@ const std::vector<TCommandForm>& CommandForms()
             {"--baseline", "--time", "--groups", "--compare", "--method", "--investigator", "--data-type",
                 "--format"},
             {}, {"--values"}},
+        {"kinetics", 1, {"--investigator", "--data-type", "--format"}, {}},
         {"generate", 0,
             {"-o", "--investigators", "--subjects", "--data-types", "--analytes", "--copies", "--times",
                 "--seed"},
@@ -131,6 +132,7 @@ QString UsageText()
         "       fmat summary FILE --groups GROUPS [--investigator NAME] [--data-type NAME] [--log]\n"
         "       fmat test FILE [--baseline T] [--time T] [--groups GROUPS] [--compare A,B] [--values]\n"
         "                 [--method t|wilcoxon] [--investigator NAME] [--data-type NAME] [--format tsv|csv]\n"
+        "       fmat kinetics FILE [--investigator NAME] [--data-type NAME] [--format tsv|csv]\n"
         "       fmat import INPUT -o OUTPUT.fmat\n"
         "       fmat generate -o OUTPUT.fmat [--investigators N] [--subjects N] [--data-types N]\n"
         "                     [--analytes N] [--copies N] [--times N] [--seed N]\n"
@@ -162,6 +164,9 @@ QString UsageText()
         "          rank sum; columns investigator data_type analyte time n n_a n_b difference\n"
         "          statistic p q, q over all rows), --values compares log2 of the Means at T instead;\n"
         "          the smallest p first, NA where a test cannot run (fewer than 2 values, no spread)\n"
+        "kinetics  prints per analyte and subject, from the subject's Means at the time points that\n"
+        "          carry a time: n (the points used), cmax (the largest Mean), tmax (its time in\n"
+        "          hours) and auc (the area under the Means by the trapezoid rule over hours)\n"
         "import    makes a matrix file from such a table (tab- or comma-separated; - reads stdin)\n"
         "generate  writes a synthetic study, the same for the same options and seed\n");
 }

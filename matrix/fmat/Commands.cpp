@@ -5,6 +5,7 @@
 #include "matrix/NameMatch.h"
 #include "matrix/StudyGenerator.h"
 #include "matrix/TimeOrder.h"
+#include "matrix/stats/Kinetics.h"
 #include "matrix/table/ChangesTable.h"
 #include "matrix/table/GroupsTable.h"
 #include "matrix/table/MeansTable.h"
@@ -252,6 +253,39 @@ int RunMeans(const TArguments& Args)
         Out.flush();
         if (!Unread.isEmpty())
             std::fputs(("fmat: warning: " + UnreadTimesWarning(Unread) + '\n').toUtf8().constData(), stderr);
+    } catch (const EStreamError& Error) {
+        throw EToolError("<stdout>", Error.what());
+    } catch (const EMatrixError& Error) {
+        throw EToolError(File, Error.what());
+    }
+    return 0;
+}
+
+int RunKinetics(const TArguments& Args)
+{
+    const QString Format = Args.Option("--format", "tsv");
+    if (Format != "tsv" && Format != "csv")
+        throw EUsageError("--format must be tsv or csv");
+    TKineticsQuery Query;
+    const QString File = Args.Positional[0];
+    const TFeatureMatrix Matrix = LoadMatrix(File);
+    QStringList Names;
+    if (Args.Options.contains("--investigator")) {
+        Matrix.GetUserList(Names);
+        Query.User = StudyName(File, Names, Args.Option("--investigator"), QStringLiteral("Unknown User"));
+    }
+    if (Args.Options.contains("--data-type")) {
+        Matrix.GetModeList(Names);
+        Query.Mode = StudyName(File, Names, Args.Option("--data-type"), QStringLiteral("Unknown Data Type"));
+    }
+    Query.Format = Format == "csv" ? TTableFormat::Csv : TTableFormat::Tsv;
+    QFile Out;
+    Out.open(stdout, QIODevice::WriteOnly);
+    try {
+        const QStringList Untimed = WriteKineticsTable(Matrix, Query, Out);
+        Out.flush();
+        if (!Untimed.isEmpty())
+            std::fputs(("fmat: warning: " + UntimedWarning(Untimed) + '\n').toUtf8().constData(), stderr);
     } catch (const EStreamError& Error) {
         throw EToolError("<stdout>", Error.what());
     } catch (const EMatrixError& Error) {

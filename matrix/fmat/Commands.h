@@ -21,5 +21,6 @@ int RunMeans(const TArguments& Args);
 int RunChanges(const TArguments& Args);
 int RunSummary(const TArguments& Args);
 int RunTest(const TArguments& Args);
+int RunKinetics(const TArguments& Args);
 int RunImport(const TArguments& Args);
 int RunGenerate(const TArguments& Args);

@@ -24,6 +24,8 @@ int Run(const TArguments& Args)
         return RunSummary(Args);
     if (Args.Command == "test")
         return RunTest(Args);
+    if (Args.Command == "kinetics")
+        return RunKinetics(Args);
     if (Args.Command == "import")
         return RunImport(Args);
     if (Args.Command == "generate")

@@ -86,9 +86,11 @@ QByteArray MeansHeader(TTableFormat Format)
     return TableOutput::Line(Format, MeansColumnNames());
 }
 
-QByteArray MeansHeader(TTableFormat Format, TValueScale Scale, TErrorBars Bars)
+QByteArray MeansHeader(TTableFormat Format, TValueScale Scale, TErrorBars Bars, TTimeAxis Axis)
 {
     QStringList Names = ColumnNames(Bars);
+    if (Axis == TTimeAxis::Scale)
+        Names.insert(Names.indexOf(QStringLiteral("time")) + 1, QStringLiteral("hours"));
     if (Scale == TValueScale::Log)
         for (QString& Name : Names)
             if (Name == u"y" || Name == u"sigma" || Name == BarsName(Bars) || Name == u"low"
@@ -107,9 +109,14 @@ QByteArray MeansLines(TTableFormat Format, const TPlotSelection& Selection, cons
     for (const TDrawnSeries& Drawn : Series) {
         const QByteArray Copy = Field(Format, SeriesName(Selection, Drawn));
         for (const TDrawnPoint& Point : Drawn.Points) {
-            Lines += Chart + Field(Format, Selection.Times.value(Point.Time)) + Sep + Copy + Sep
-                + TableText::FormatFloat(Point.Plotted.Y) + Sep + BarField(Point.Plotted, Point.Plotted.Above)
-                + Sep + QByteArray::number(Point.Measured.Count) + Sep
+            Lines += Chart + Field(Format, Selection.Times.value(Point.Time)) + Sep;
+            if (Selection.Axis == TTimeAxis::Scale)
+                Lines
+                    += QByteArray::number(*Selection.Hours.at(static_cast<std::size_t>(Point.Time)), 'g', 15)
+                    + Sep;
+            Lines += Copy + Sep + TableText::FormatFloat(Point.Plotted.Y) + Sep
+                + BarField(Point.Plotted, Point.Plotted.Above) + Sep
+                + QByteArray::number(Point.Measured.Count) + Sep
                 + BarField(Point.Plotted, Point.Plotted.Low()) + Sep
                 + BarField(Point.Plotted, Point.Plotted.High()) + '\n';
         }

@@ -20,8 +20,10 @@ const QStringList& MeansColumnNames();
 QByteArray MeansHeader(TTableFormat Format);
 // The header that names the numbers as what they are on the scale and what the bars are: with Log
 // the drawn numbers are logarithms, and the columns say so.
-QByteArray MeansHeader(TTableFormat Format, TValueScale Scale, TErrorBars Bars = TErrorBars::SD);
-// The lines of one chart's series.
+// With the time axis to scale an "hours" column follows "time".
+QByteArray MeansHeader(TTableFormat Format, TValueScale Scale, TErrorBars Bars = TErrorBars::SD,
+    TTimeAxis Axis = TTimeAxis::Order);
+// The lines of one chart's series; drawn to scale, each with its time in hours after its label.
 QByteArray MeansLines(TTableFormat Format, const TPlotSelection& Selection, const QString& Sub,
     const QString& Analyte, const std::vector<TDrawnSeries>& Series);
 

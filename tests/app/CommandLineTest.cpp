@@ -170,6 +170,27 @@ TEST(CommandLine, BarsAndTimeOrder)
     EXPECT_EQ(report.TimeOrder, QStringList({"Week 12", "Baseline"}));
 }
 
+// --time-axis for the window, the export, the report and the summary; unset, each keeps its own.
+TEST(CommandLine, TimeAxis)
+{
+    EXPECT_FALSE(ParseCommandLine({"f.fmat"}).TimeAxis);
+    EXPECT_EQ(ParseCommandLine({"--time-axis", "scale", "f.fmat"}).TimeAxis, TTimeAxis::Scale);
+    EXPECT_EQ(ParseCommandLine({"--export", "d", "--time-axis=order", "f"}).TimeAxis, TTimeAxis::Order);
+    EXPECT_EQ(
+        ParseCommandLine({"--report", "r.pdf", "--time-axis", "scale", "f"}).TimeAxis, TTimeAxis::Scale);
+    EXPECT_EQ(ParseCommandLine({"--summary", "out", "--time-axis", "scale", "f"}).TimeAxis, TTimeAxis::Scale);
+    for (const QString& bad : {"Scale", "time", ""}) {
+        try {
+            ParseCommandLine({"--export", "d", "--time-axis", bad, "f"});
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const TUsageError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                QStringLiteral("--time-axis is order or scale, not \"%1\"").arg(bad));
+        }
+    }
+    EXPECT_THROW(ParseCommandLine({"--export", "d", "--time-axis", "f"}), TUsageError);
+}
+
 TEST(CommandLine, UsageErrors)
 {
     const std::vector<QStringList> rows = {

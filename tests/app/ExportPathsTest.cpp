@@ -1,4 +1,5 @@
 #include "app/output/ExportPaths.h"
+#include "app/study/ChartContent.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,12 @@ TEST(ExportPaths, TreeIsJoinedWithSlashes)
     EXPECT_EQ(ExportPaths::SubjectFolder("/out", "Lab1", "S1"), "/out/Lab1/S1");
     EXPECT_EQ(ExportPaths::ImagePath("/out/Lab1/S1", "IL6", "MFI"), "/out/Lab1/S1/IL6_MFI.png");
     EXPECT_EQ(ExportPaths::ImagePath("/out/Lab1/S1", "IL6", ""), "/out/Lab1/S1/IL6_.png");
+    // What a file name cannot hold becomes "_", the same way in every name made from the study's.
+    EXPECT_EQ(ExportPaths::SubjectFolder("/out", "Lab/1", "S/1"), "/out/Lab_1/S_1");
+    EXPECT_EQ(ExportPaths::ImageName("IL6", "pg/mL", "svg"), "IL6_pg_mL.svg");
+    EXPECT_EQ(SuggestedName("IL6", "S1", "pg/mL"), "IL6_S1_pg_mL");
+    EXPECT_TRUE(ExportPaths::CanNameFolder("a/b"));
+    EXPECT_FALSE(ExportPaths::CanNameFolder(".."));
 }
 
 TEST(ExportPaths, NamesThatWouldLeaveTheirFolder)

@@ -116,11 +116,13 @@ TEST_F(ExportTest, NamesFromTheFileNeverLeaveThePickedFolder)
         {{".", "S1", "M", "A", "r", "1"}, {"/.", "/./S1"}, {}, {}},
         {{"", "S1", "M", "A", "r", "1"}, {"/", "//S1"}, {}, {}},
         {{"U", "..", "M", "A", "r", "1"}, {"/U/.."}, {}, {"U/"}},
-        {{"U", "../../x", "M", "A", "r", "1"}, {"/U/../../x"}, {}, {"U/"}},
-        {{"U", "a" + nul + "b", "M", "A", "r", "1"}, {"/U/a\\0b"}, {}, {"U/"}},
-        {{"U", "S", "M", "../../A", "r", "1"}, {}, "/U/S/../../A_M.png", {"U/S/"}},
-        {{"U", "S", "M/x", "A", "r", "1"}, {}, "/U/S/A_M/x.png", {"U/S/"}},
-        {{"U", "S", "M" + nul, "A", "r", "1"}, {}, "/U/S/A_M\\0.png", {"U/S/"}},
+        // "/" and NUL, which a file name cannot hold, become "_": the names stay inside and are
+        // written ("mg/L" is a natural data type).
+        {{"U", "../../x", "M", "A", "r", "1"}, {}, {}, {"U/.._.._x/A_M.png"}},
+        {{"U", "a" + nul + "b", "M", "A", "r", "1"}, {}, {}, {"U/a_b/A_M.png"}},
+        {{"U", "S", "M", "../../A", "r", "1"}, {}, {}, {"U/S/.._.._A_M.png"}},
+        {{"U", "S", "mg/L", "A", "r", "1"}, {}, {}, {"U/S/A_mg_L.png"}},
+        {{"U", "S", "M" + nul, "A", "r", "1"}, {}, {}, {"U/S/A_M_.png"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(

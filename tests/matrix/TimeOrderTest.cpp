@@ -26,9 +26,9 @@ TEST(TimeOrder, ReadsLabelsAsPeopleWriteThem)
         {"1.5 h", Clock(90)}, {"Day 1", Clock(Day)}, {"D1", Clock(Day)}, {"d1", Clock(Day)},
         {"1d", Clock(Day)}, {"Day1", Clock(Day)}, {"Day 0", Clock(0)}, {"Day -7", Clock(-7 * Day)},
         {"D-7", Clock(-7 * Day)}, {"Week 2", Clock(14 * Day)}, {"W2", Clock(14 * Day)},
-        {"wk 2", Clock(14 * Day)}, {"2 weeks", Clock(14 * Day)}, {"Month 3", Clock(90 * Day)},
-        {"M3", Clock(90 * Day)}, // before the number M is a month, after it a minute
-        {"mo 3", Clock(90 * Day)}, {"Year 1", Clock(365 * Day)}, {"Y1", Clock(365 * Day)},
+        {"wk 2", Clock(14 * Day)}, {"2 weeks", Clock(14 * Day)}, {"Month 3", Clock(3 * 30.44 * Day)},
+        {"M3", Clock(3 * 30.44 * Day)}, // before the number M is a month, after it a minute
+        {"mo 3", Clock(3 * 30.44 * Day)}, {"Year 1", Clock(365.25 * Day)}, {"Y1", Clock(365.25 * Day)},
         {"  Day 14 ", Clock(14 * Day)},
         // Visits and days of a cycle.
         {"Visit 3", TTimeKey {G::Timed, K::Visit, 3, 0}}, {"V3", TTimeKey {G::Timed, K::Visit, 3, 0}},
@@ -106,6 +106,75 @@ TEST(TimeOrder, PlacesWhatReadsAndShowsTheRestLast)
     }
 }
 
+TEST(TimeOrder, GivesLabelsTheirTimeInHours)
+{
+    struct TCase
+    {
+        QString Label;
+        std::optional<double> Hours; // nothing: carries no time
+    };
+    const std::vector<TCase> Cases = {
+        {"Baseline", 0.0},
+        {"Pre-dose", 0.0},
+        {"Pre", 0.0},
+        {"Day 0", 0.0},
+        {"30 min", 0.5},
+        {"30min", 0.5},
+        {"0.25 h", 0.25},
+        {"Hour 2", 2.0},
+        {"H24", 24.0},
+        {"Day 1", 24.0},
+        {"D1", 24.0},
+        {"Day -7", -168.0},
+        {"D-7", -168.0},
+        {"1.5d", 36.0},
+        {"Week 2", 336.0},
+        {"2 weeks", 336.0},
+        {"Month 1", 30.44 * 24},
+        {"M6", 6 * 30.44 * 24},
+        {"Year 1", 365.25 * 24},
+        {"2y", 2 * 365.25 * 24},
+        // No time: nothing would place these without inventing one.
+        {"Screening", std::nullopt},
+        {"Visit 3", std::nullopt},
+        {"C2D8", std::nullopt},
+        {"EOT", std::nullopt},
+        {"Follow-up", std::nullopt},
+        {"FU Day 30", std::nullopt},
+        {"Unscheduled", std::nullopt},
+        {"Lunch", std::nullopt},
+        {"3", std::nullopt},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Label.toStdString());
+        const std::optional<double> Hours = TimeInHours(Case.Label);
+        ASSERT_EQ(Hours.has_value(), Case.Hours.has_value());
+        if (Hours) {
+            EXPECT_DOUBLE_EQ(*Hours, *Case.Hours);
+        }
+    }
+    // Read together, a study's hyphens follow its own writing; mixed units share one scale.
+    const auto Hours = TimesInHours({"Week-0", "Week-4", "Day 3", "Visit 2", "30 min"});
+    ASSERT_EQ(Hours.size(), 5u);
+    EXPECT_EQ(Hours[0], 0.0);
+    EXPECT_EQ(Hours[1], 4 * 168.0);
+    EXPECT_EQ(Hours[2], 72.0);
+    EXPECT_FALSE(Hours[3].has_value());
+    EXPECT_EQ(Hours[4], 0.5);
+    const auto Minus = TimesInHours({"D-7", "Day 1"});
+    EXPECT_EQ(Minus[0], -168.0);
+    EXPECT_EQ(UntimedWarning({"Visit 3", "EOT"}),
+        "Time points \"Visit 3\", \"EOT\" carry no time and are left out of the charts drawn to scale.");
+}
+
+TEST(TimeOrder, NotesUnitsWhoseLabelsAllReadNegative)
+{
+    EXPECT_EQ(NegativeTimesNotes({"Day -14", "Day -7", "Week 2", "Baseline"}),
+        QStringList {"Time points \"Day -14\", \"Day -7\" all read as negative days, before time 0."});
+    EXPECT_TRUE(NegativeTimesNotes({"Day-1", "Day-8"}).isEmpty()); // read as days 1 and 8
+    EXPECT_TRUE(NegativeTimesNotes({"Day -7", "Day 1"}).isEmpty());
+}
+
 TEST(TimeOrder, OrdersByHandAndWarns)
 {
     const QStringList Times {"Baseline", "Week 4", "Week 12", "End of study"};
@@ -119,6 +188,10 @@ TEST(TimeOrder, OrdersByHandAndWarns)
     EXPECT_EQ(UnreadTimesWarning({"Lunch", "Visit 3"}),
         "Time points \"Lunch\", \"Visit 3\" do not read as times and are shown last; View > Time order "
         "sets the order.");
+    // Beside the days they were placed among, visits are said to be of another kind.
+    EXPECT_EQ(UnreadTimesWarning({"Lunch", "Visit 3"}, {"Lunch", "Day 1", "Day 7", "Visit 3", "Baseline"}),
+        "Time points \"Lunch\" do not read as times and are shown last; Visits \"Visit 3\" cannot be placed "
+        "among times like \"Day 1\" and are shown last; View > Time order sets the order.");
 }
 
 } // namespace
