@@ -197,6 +197,12 @@ void TFeatures::ShowStudyState()
     MenuBar->ExportAction->setEnabled(charts);
     ReportAction->setEnabled(charts);
     MenuBar->ChartMenu->setEnabled(charts);
+    // The overview waits for a study, as Export does.
+    if (!charts)
+        ShowOverview(false);
+    OverviewBtn->setEnabled(charts);
+    MenuBar->OverviewAction->setEnabled(charts);
+    Overview->SaveBtn->setEnabled(charts);
     ShowSummaryState();
     UpdateContentSize();
     UpdateBand();
