@@ -300,6 +300,7 @@ void TFeatures::BuildGrid(int Rows, int Cols)
 void TFeatures::BuildShownGrid()
 {
     BuildGrid(static_cast<int>(Shown().Rows().size()), static_cast<int>(Shown().Cols().size()));
+    ScrollToStart();
     NoChartNotice->setVisible(
         !fStudy.Selection().KeepsAll() && (Shown().Rows().empty() || Shown().Cols().empty()));
 }
