@@ -12,6 +12,7 @@ void TFeatures::SetBars(TErrorBars Bars)
     MenuBar->ShowBars(Bars);
     Legend->ShowBars(Bars);
     FillCharts();
+    SettingsChanged();
 }
 
 void TFeatures::SetTimeOrder(const QStringList& Order)
