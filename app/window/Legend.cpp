@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int ImageIndexRole = Qt::UserRole + 1;
+constexpr int TitleFontSize = 10;
 
 } // namespace
 
@@ -59,6 +60,11 @@ void TLegend::CreateTitle()
     fTitleLabel = new QLabel(fTitle);
     fTitleLabel->setObjectName(QStringLiteral("LegendTitleText"));
     fTitleLabel->setMinimumWidth(0);
+    // A size smaller than the rows' keeps the kind of error bars in the title of a legend of the
+    // first width.
+    QFont titleFont = fTitleLabel->font();
+    titleFont.setPixelSize(TitleFontSize);
+    fTitleLabel->setFont(titleFont);
     layout->addWidget(fFoldButton);
     layout->addWidget(fTitleLabel, 1);
     fTitle->installEventFilter(this);

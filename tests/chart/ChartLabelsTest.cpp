@@ -271,19 +271,26 @@ TEST_F(ChartLabelsTest, TheLowestValueLabelKeepsItsLowerHalf)
     };
     chart.SetShowLabels(true);
     for (const TCase& c : cases)
-        for (const int size : {256, 512, 1024}) {
-            SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(size));
-            chart.SeriesClear();
-            FillCopies(chart, {c.Values});
-            chart.YAxes->SetLog(c.Log);
-            chart.SetSize(size, size);
-            chart.Draw();
-            const float textHeight = 14 * LabelTextScale(static_cast<float>(size), static_cast<float>(size));
-            const auto [above, below] = LowestLabelInk(chart, textHeight);
-            ASSERT_LT(above, 0) << "no ink above the tick";
-            EXPECT_GE(below - above, static_cast<int>(0.5f * textHeight)) << above << ".." << below;
-            EXPECT_GE(below, -above - 3) << above << ".." << below;
-        }
+        for (const int size : {256, 512, 1024})
+            // Scaled to the data, and with the range starting at the lowest value, a tick, so that
+            // the label stands on the panel's bottom edge.
+            for (const bool fromLowest : {false, true}) {
+                SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(size)
+                    + (fromLowest ? " from the lowest" : ""));
+                chart.SeriesClear();
+                FillCopies(chart, {c.Values});
+                chart.YAxes->SetLog(c.Log);
+                chart.YMinMan = fromLowest;
+                chart.MinYMan = c.Values.front();
+                chart.SetSize(size, size);
+                chart.Draw();
+                const float textHeight
+                    = 14 * LabelTextScale(static_cast<float>(size), static_cast<float>(size));
+                const auto [above, below] = LowestLabelInk(chart, textHeight);
+                ASSERT_LT(above, 0) << "no ink above the tick";
+                EXPECT_GE(below - above, static_cast<int>(0.5f * textHeight)) << above << ".." << below;
+                EXPECT_GE(below, -above - 3) << above << ".." << below;
+            }
 }
 
 // A 256-pixel picture whose plot has no free corner keeps every time point named: the legend goes
