@@ -14,6 +14,7 @@
 #include "update/Update.h"
 #include "update/UpdateState.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -95,8 +96,16 @@ int RunViewer(int& argc, char** argv, const TCommandLine& Line)
             result = ReportStartupError(std::current_exception());
         }
         if (window) {
-            // A logout, `kill` or Ctrl+C in the terminal closes the window as Quit does.
-            const TQuitSignals quitSignals([&window] { window->close(); });
+            // A logout, `kill` or Ctrl+C in the terminal closes the window as Quit does; a dialog
+            // open then is cancelled first, as its own Cancel would.
+            const TQuitSignals quitSignals([&window] {
+                while (QWidget* dialog = QApplication::activeModalWidget()) {
+                    dialog->close();
+                    if (QApplication::activeModalWidget() == dialog)
+                        break;
+                }
+                window->close();
+            });
             window->show();
             result = app.exec();
             if (!FreeOnExit)
