@@ -5,6 +5,7 @@
 #include "app/summary/SummaryOutput.h"
 #include "app/window/Features.h"
 #include "platform/Application.h"
+#include "platform/QuitSignals.h"
 #include "support/AppIcon.h"
 #include "support/AssociateExt.h"
 #include "support/MessageLog.h"
@@ -13,10 +14,12 @@
 #include "update/Update.h"
 #include "update/UpdateState.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -54,6 +57,28 @@ TFeaturesStartup ViewerStartup()
     return startup;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool FreeOnExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool FreeOnExit = true;
+#else
+constexpr bool FreeOnExit = false;
+#endif
+#else
+constexpr bool FreeOnExit = false;
+#endif
+
+// By the time the event loop ends, the window has written the settings and the recent studies.
+// What is left is memory the system takes back whole, while freeing a large study map by map took
+// seconds after the window had gone. Sanitizer builds free everything, so that leaks stay visible.
+[[noreturn]] void ExitWithoutFreeing(int Result)
+{
+    ShutdownUpdateCheck();
+    std::fflush(nullptr);
+    std::_Exit(Result);
+}
+
 int RunViewer(int& argc, char** argv, const TCommandLine& Line)
 {
     TApplication app(argc, argv);
@@ -72,8 +97,20 @@ int RunViewer(int& argc, char** argv, const TCommandLine& Line)
             result = ReportStartupError(std::current_exception());
         }
         if (window) {
+            // A logout, `kill` or Ctrl+C in the terminal closes the window as Quit does; a dialog
+            // open then is cancelled first, as its own Cancel would.
+            const TQuitSignals quitSignals([&window] {
+                while (QWidget* dialog = QApplication::activeModalWidget()) {
+                    dialog->close();
+                    if (QApplication::activeModalWidget() == dialog)
+                        break;
+                }
+                window->close();
+            });
             window->show();
             result = app.exec();
+            if (!FreeOnExit)
+                ExitWithoutFreeing(result);
         }
     }
     // A check still talking to the server is aborted so that closing never hangs.

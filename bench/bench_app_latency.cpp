@@ -7,7 +7,9 @@
 // Goals, on medians of 10:
 //   - 300 x 300: first screen of charts at most 0.5 s from the open;
 //   - every other action at most 100 ms to the painted result, on 100 x 100 and 300 x 300 alike;
-//   - Quit after a long use (size steps, scrolling, an export and a report) at most 0.3 s.
+//   - Quit after a long use (size steps, scrolling, an export and a report) at most 0.3 s;
+//   - the program itself, quit on a study it shows, gone at most 0.3 s after the quit (the demo's
+//     figure is the reference: a process with little to free). It needs build/release/bin/quiloviewer.
 // Run: build/release/bin/bench_app_latency (Release); --benchmark_filter picks some. The figures
 // are kept in docs/PERFORMANCE.md.
 
@@ -26,13 +28,17 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <csignal>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -351,6 +357,52 @@ void BM_QuitAfterLongUse(benchmark::State& State, const TStudy* Study)
     Record(State, Study->Name, "Quit after a long use", samples);
 }
 
+// From the quit to the process gone, for the program itself: started on a study with a settings
+// folder of its own, it is quit once the study is shown (it then names the study in Open Recent),
+// by SIGTERM, which closes the window as Ctrl+Q does. The process's exit is what the user waits for
+// before the study's file or the machine's memory is free again.
+void BM_ProcessQuit(benchmark::State& State, const TStudy* Study)
+{
+    const QString program = QStringLiteral(QV_BIN_DIR "/quiloviewer");
+    if (!QFileInfo::exists(program)) {
+        State.SkipWithError("quiloviewer is not built");
+        return;
+    }
+    const QString study = QFileInfo(StudyPath(*Study)).absoluteFilePath();
+    std::vector<TSample> samples;
+    for (auto _ : State) {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        QProcess viewer;
+        viewer.setProcessEnvironment(env);
+        viewer.start(program, {study});
+        viewer.waitForStarted();
+        const QString settings = home.filePath(QStringLiteral("quiloviewer/quiloviewer.conf"));
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 120000 && viewer.state() == QProcess::Running
+            && !(QFileInfo::exists(settings)
+                && QSettings(settings, QSettings::IniFormat)
+                        .value(QStringLiteral("Recent/Files"))
+                        .toStringList()
+                    == QStringList {study}))
+            QThread::msleep(20);
+        QThread::msleep(200); // the first screen of charts painted
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
+        viewer.waitForFinished(60000);
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        State.SetIterationTime(seconds);
+        samples.push_back({seconds, 0});
+    }
+    Record(State, Study->Name, "Quit: signal to process gone", samples);
+}
+
 void RegisterAll()
 {
     static const std::vector<TAction> actions = Actions();
@@ -370,6 +422,12 @@ void RegisterAll()
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    for (const TStudy& study : Studies)
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Latency/") + study.Name + "/quit the process").c_str(), BM_ProcessQuit, &study)
+            ->Iterations(5)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     static const TStudy single {"300x300-1", OneInvestigator300, false};
     benchmark::RegisterBenchmark("BM_Latency/300x300-1/open", BM_Open, &single)
         ->Iterations(Rounds)

@@ -177,8 +177,9 @@ public:
 
     // Labelled pictures, for pictures read away from the program: Labels' title lines above the
     // plot instead of Title, and a legend of every visible series with a caption, placed in the
-    // emptiest corner of the plot that holds no data, or beside the plot when none is free. All
-    // text grows with the picture's size (LabelTextScale).
+    // emptiest corner of the plot that holds no data, or beside the plot when none is free, or,
+    // when beside it the time axis could no longer name every time point, above the plot with its
+    // rows side by side. All text grows with the picture's size (LabelTextScale).
     bool ShowLabels() const { return fShowLabels; }
     void SetShowLabels(bool Value) { fShowLabels = Value; }
     const TChartLabels& Labels() const { return fLabels; }
@@ -247,6 +248,9 @@ private:
         TAlphaColor Color = 0;
         bool Line = false;
         float Marker = 0;
+        float Left = 0; // the row's place in the legend box
+        float Top = 0;
+        float TextWidth = 0;
     };
 
     void ToolsBeforeClear(THxToolList* Sender);
@@ -260,7 +264,10 @@ private:
     // Decides where the legend goes, laying the chart out again with room beside the plot when no
     // corner is free; true when SerBitmap then holds the series as the final layout draws them.
     bool PlaceLegend();
+    // Collects the legend's rows and lays them out one below the other; answers the box's size.
     TSizeF LegendSize();
+    // Lays the rows out side by side, in lines no wider than MaxWidth; answers the box's size.
+    TSizeF LegendAcross(float MaxWidth);
     void DrawLegend();
     // The size Draw lays out for: the control's, or the one image output renders at.
     float RenderWidth() const { return fOutputSize.Width > 0 ? fOutputSize.Width : Width(); }
@@ -297,4 +304,5 @@ private:
     std::vector<TLegendRow> fLegendRows;
     TRectF fLegendRect;
     float fLegendReserve = 0; // room kept right of the plot for a legend beside it
+    float fLegendAbove = 0; // room kept above the plot for a legend there
 };

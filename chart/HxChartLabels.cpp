@@ -1,6 +1,7 @@
 #include "chart/HxChart.h"
 
 #include "chart/CanvasHelpers.h"
+#include "chart/axes/HxHorAxes.h"
 #include "chart/series/HxLineSeries.h"
 
 #include <algorithm>
@@ -139,12 +140,41 @@ TSizeF THxChart::LegendSize()
     const float maxText
         = LegendMaxWidthShare * static_cast<float>(Buffer->Width()) - 2 * m.Pad - m.Swatch - m.Gap;
     float text = 0;
+    float top = m.Pad;
     for (TLegendRow& row : fLegendRows) {
         row.Name = ElidedText(canvas, row.Name, std::max(maxText, m.Row));
-        text = std::max(text, canvas.TextWidth(row.Name));
+        row.TextWidth = canvas.TextWidth(row.Name);
+        row.Left = m.Pad;
+        row.Top = top;
+        top += m.Row;
+        text = std::max(text, row.TextWidth);
     }
     return {std::ceil(2 * m.Pad + m.Swatch + m.Gap + text),
         std::ceil(2 * m.Pad + m.Row * static_cast<float>(fLegendRows.size()))};
+}
+
+// Two gaps part the rows in a line, as words are parted in a sentence.
+TSizeF THxChart::LegendAcross(float MaxWidth)
+{
+    TCanvas& canvas = Buffer->Canvas();
+    const TFontScale font(canvas, LegendFactor);
+    const TLegendMetrics m(canvas.TextHeight(QString()));
+    float x = m.Pad;
+    float y = m.Pad;
+    float widest = 0;
+    for (TLegendRow& row : fLegendRows) {
+        const float width = m.Swatch + m.Gap + row.TextWidth;
+        if (x > m.Pad && x + width + m.Pad > MaxWidth) {
+            x = m.Pad;
+            y += m.Row;
+        }
+        row.Left = x;
+        row.Top = y;
+        x += width;
+        widest = std::max(widest, x);
+        x += 2 * m.Gap;
+    }
+    return {std::ceil(widest + m.Pad), std::ceil(y + m.Row + m.Pad)};
 }
 
 // The series are drawn into their own picture first, also for vector output, to see which corners
@@ -171,8 +201,21 @@ bool THxChart::PlaceLegend()
     }
     fLegendReserve = size.Width + inset;
     CalcLayout();
-    const float left = fPanelRect.Right + inset;
-    fLegendRect = {left, fPanelRect.Top, left + size.Width, fPanelRect.Top + size.Height};
+    if (XAxes->NamesAllCategories()) {
+        const float left = fPanelRect.Right + inset;
+        fLegendRect = {left, fPanelRect.Top, left + size.Width, fPanelRect.Top + size.Height};
+        return false;
+    }
+    // Above the plot the legend takes a line or two of its height; half a text line more keeps
+    // it clear of the top tick's number.
+    fLegendReserve = 0;
+    const float width = static_cast<float>(Buffer->Width());
+    const TSizeF across = LegendAcross(width - 2 * inset);
+    fLegendAbove = across.Height + inset + std::ceil(canvas.TextHeight(QStringLiteral("0")) / 2);
+    CalcLayout();
+    const float left = std::round((width - across.Width) / 2);
+    const float top = LabelsHeight();
+    fLegendRect = {left, top, left + across.Width, top + across.Height};
     return false;
 }
 
@@ -194,9 +237,9 @@ void THxChart::DrawLegend()
     canvas.FillRect(fLegendRect);
     canvas.Stroke().Color = AxisColor();
     canvas.DrawRect(fLegendRect, 0.4f);
-    float y = fLegendRect.Top + m.Pad;
     for (const TLegendRow& row : fLegendRows) {
-        const float x = fLegendRect.Left + m.Pad;
+        const float x = fLegendRect.Left + row.Left;
+        const float y = fLegendRect.Top + row.Top;
         const float mid = std::round(y + m.Row / 2);
         if (row.Line) {
             canvas.Stroke().Color = row.Color;
@@ -211,8 +254,7 @@ void THxChart::DrawLegend()
         }
         canvas.Fill().Color = AxisColor();
         const float textLeft = x + m.Swatch + m.Gap;
-        canvas.FillText({textLeft, y, fLegendRect.Right - m.Pad + 1, y + m.Row}, row.Name, false, 1,
+        canvas.FillText({textLeft, y, textLeft + row.TextWidth + m.Pad, y + m.Row}, row.Name, false, 1,
             TTextAlign::Leading, TTextAlign::Center);
-        y += m.Row;
     }
 }

@@ -56,6 +56,7 @@ void THxChart::DrawPicture()
 {
     // CalcLayout scales the range and ends by setting PanelRect, which clears all three bitmaps.
     fLegendReserve = 0;
+    fLegendAbove = 0;
     CalcLayout();
     const bool seriesDrawn = PlaceLegend();
     AimPanelAtTarget();
@@ -84,7 +85,7 @@ void THxChart::CalcLayout()
 {
     SetBufferSize(RenderWidth(), RenderHeight());
     TCanvas& canvas = Buffer->Canvas();
-    const float top = fShowLabels ? LabelsHeight()
+    const float top = fShowLabels ? LabelsHeight() + fLegendAbove
         : fTitle.isEmpty()        ? 0.0f
                                   : static_cast<float>(Round(2.0 * TextExtentRounded(canvas, fTitle).Height));
     // The automatic value range keeps pixels free at the panel's edges, so it follows the panel's

@@ -2,6 +2,7 @@
 
 #include "matrix/TimeOrder.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -139,6 +140,13 @@ const std::vector<TOption>& Options()
             [](TParseState& s, const QString& v) {
                 if (v.isEmpty())
                     throw TUsageError(QStringLiteral("--overview needs a file name"));
+                // The format follows the name, so a name of another kind would hold a picture it
+                // does not name.
+                const QString suffix = QFileInfo(v).suffix().toLower();
+                if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")
+                    && suffix != QLatin1String("pdf"))
+                    throw TUsageError(
+                        QStringLiteral("--overview writes a .png, .svg or .pdf file, not \"%1\"").arg(v));
                 s.Line.Mode = TRunMode::Overview;
                 s.Line.OverviewFile = v;
             }},

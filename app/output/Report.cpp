@@ -54,10 +54,20 @@ TStudyReport::TStudyReport(TReportSource Source, TExportProgress* Progress)
     , fProgress(Progress)
 { }
 
+TReportLayout TStudyReport::Layout() const
+{
+    return TReportLayout(static_cast<int>(fSource.Analytes.size()), static_cast<int>(fSource.Subs.size()),
+        fSource.ChartSize, fSource.StudyPageCount(), !fSource.SubGroups.isEmpty());
+}
+
+int TStudyReport::PageCount() const
+{
+    return Layout().PageCount();
+}
+
 bool TStudyReport::Write(const QString& FileName)
 {
-    const TReportLayout layout(static_cast<int>(fSource.Analytes.size()),
-        static_cast<int>(fSource.Subs.size()), fSource.ChartSize, fSource.StudyPageCount());
+    const TReportLayout layout = Layout();
     if (fProgress)
         fProgress->Start(static_cast<int>(fSource.Analytes.size() * fSource.Subs.size()));
     const QSizeF page = TReportLayout::PageSize();
@@ -193,8 +203,8 @@ void TStudyReport::DrawContents(TCanvas& Text, const TReportLayout& Layout, int 
         QStringLiteral("Contents: the page of each block of analytes (lines) and subjects (columns)"),
         TTextAlign::Leading, TextFontSize);
     for (int c = 0; c < cols; ++c) {
-        const int first = (firstCol + c) * Layout.ColsPerPage();
-        const int last = std::min(first + Layout.ColsPerPage(), static_cast<int>(fSource.Subs.size())) - 1;
+        const int first = (firstCol + c) * Layout.SubsPerPage();
+        const int last = std::min(first + Layout.SubsPerPage(), static_cast<int>(fSource.Subs.size())) - 1;
         const QRectF top {left + c * width, body.top() + line, width - 4, line};
         Say(Text, top, fSource.Subs.value(first), TTextAlign::Center, NameFontSize);
         if (last > first)
@@ -241,9 +251,38 @@ void TStudyReport::DrawNames(TCanvas& Text, const TReportLayout& Layout, const T
     for (int c = 0; c < Page.ColCount; ++c)
         Say(Text, Layout.ColumnNameRect(c), fSource.Subs[Page.FirstCol + c], TTextAlign::Center,
             NameFontSize);
-    for (int r = 0; r < Page.RowCount; ++r)
-        Say(Text, Layout.RowNameRect(r), fSource.Analytes[Page.FirstRow + r], TTextAlign::Trailing,
-            NameFontSize);
+    for (int line = 0; line < Layout.LinesOf(Page); ++line)
+        Say(Text, Layout.RowNameRect(line), fSource.Analytes[Page.FirstRow + (Layout.Wrapped() ? 0 : line)],
+            TTextAlign::Trailing, NameFontSize);
+    DrawGroups(Text, Layout, Page);
+}
+
+// Each run of neighbouring columns of one group, within a line, gets the group's name over it and
+// a rule under the name that spans the run.
+void TStudyReport::DrawGroups(TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page) const
+{
+    if (fSource.SubGroups.isEmpty())
+        return;
+    const int perLine = Layout.Wrapped() ? Layout.ColsPerPage() : Page.ColCount;
+    for (int first = 0; first < Page.ColCount;) {
+        const QString group = fSource.SubGroups.value(Page.FirstCol + first);
+        int last = first;
+        while (last + 1 < Page.ColCount && (last + 1) % perLine != 0
+            && fSource.SubGroups.value(Page.FirstCol + last + 1) == group)
+            ++last;
+        if (!group.isEmpty()) {
+            const QRectF place = Layout.GroupNameRect(first, last);
+            Say(Text, place.adjusted(0, 0, 0, -2), group, TTextAlign::Center, NameFontSize);
+            TCanvasStateSaver saved(Text);
+            Text.Stroke().Kind = TBrushKind::Solid;
+            Text.Stroke().Color = TAlphaColors::Black;
+            Text.Stroke().Thickness = 1;
+            const float y = static_cast<float>(place.bottom() - 1);
+            Text.DrawLine(
+                {static_cast<float>(place.left() + 2), y}, {static_cast<float>(place.right() - 2), y});
+        }
+        first = last + 1;
+    }
 }
 
 void TStudyReport::DrawFooter(TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page) const

@@ -36,6 +36,8 @@ struct TReportSource
     bool TimeToScale = false; // the time points stand at their times, not at equal steps
     QStringList Subs;
     QStringList Analytes;
+    // With a groups table, the group of each of Subs (empty for a subject in none); else empty.
+    QStringList SubGroups;
     std::vector<TReportLegendEntry> Legend; // the series the charts show, in legend order
     bool Mean = false; // the mean is among them
     // The filter texts that chose the charts (empty when unused) and whether each row shares
@@ -64,7 +66,8 @@ struct TReportSource
 // each headed with what made the report (study, investigator, data type, scale, mean, filters,
 // shared scale, date) and the legend, and numbered. Contents pages come first: the page of every
 // block of analytes and subjects; the overview and what changed follow them when the source draws them. The
-// names head the rows and columns once, so the charts are drawn without their own title and value-axis title.
+// names head the rows and columns once, so the charts are drawn without their own title and value-axis title;
+// with groups, each group's name heads its columns as the window's band does.
 class TStudyReport
 {
 public:
@@ -73,8 +76,11 @@ public:
     // Writes the report into FileName (replaced only when the whole report is written); false
     // when the user stopped it, and then nothing is written. Raises "Cannot create file ...".
     bool Write(const QString& FileName);
+    // The pages Write writes.
+    int PageCount() const;
 
 private:
+    TReportLayout Layout() const;
     bool DrawPage(
         TVectorDocument& Document, TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page);
     void DrawHeading(TCanvas& Text, const TReportLayout& Layout) const;
@@ -85,6 +91,7 @@ private:
     void DrawContents(TCanvas& Text, const TReportLayout& Layout, int Index) const;
     void DrawLegend(TCanvas& Text, double Left, double Top, double Right) const;
     void DrawNames(TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page) const;
+    void DrawGroups(TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page) const;
     void DrawFooter(TCanvas& Text, const TReportLayout& Layout, const TReportPage& Page) const;
 
     TReportSource fSource;

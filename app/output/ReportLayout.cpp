@@ -16,28 +16,41 @@ int Blocks(int Count, int PerPage)
 
 } // namespace
 
-TReportLayout::TReportLayout(int Rows, int Cols, int ChartSize, int StudyPages)
+TReportLayout::TReportLayout(int Rows, int Cols, int ChartSize, int StudyPages, bool Groups)
     : fRows(std::max(Rows, 0))
     , fCols(std::max(Cols, 0))
     , fChartSize(std::max(ChartSize, 1))
     , fStudyPages(std::max(StudyPages, 0))
+    , fGroups(Groups)
 {
     const QRectF area = GridArea();
     const double least = std::max(MinCell, fChartSize * MinReadableScale) + Gap;
     fColsPerPage = std::max(1, static_cast<int>(std::floor(area.width() / least)));
     fRowsPerPage = std::max(1, static_cast<int>(std::floor(area.height() / least)));
-    const double cell = std::min(area.width() / fColsPerPage, area.height() / fRowsPerPage);
+    double cell = std::min(area.width() / fColsPerPage, area.height() / fRowsPerPage);
+    fWrapped = fRows == 1 && fCols > fColsPerPage;
+    if (fWrapped) {
+        // Every line after the first needs room for its names too.
+        const double names = NamesHeight();
+        fRowsPerPage = std::max(1, static_cast<int>(std::floor((area.height() + names) / (least + names))));
+        cell = std::min(area.width() / fColsPerPage, (area.height() + names) / fRowsPerPage - names);
+    }
     fScale = (cell - Gap) / fChartSize;
 }
 
 int TReportLayout::RowBlocks() const
 {
-    return Blocks(fRows, fRowsPerPage);
+    return fWrapped ? 1 : Blocks(fRows, fRowsPerPage);
 }
 
 int TReportLayout::ColBlocks() const
 {
-    return Blocks(fCols, fColsPerPage);
+    return Blocks(fCols, SubsPerPage());
+}
+
+int TReportLayout::LinesOf(const TReportPage& Page) const
+{
+    return fWrapped ? (Page.ColCount + fColsPerPage - 1) / fColsPerPage : Page.RowCount;
 }
 
 int TReportLayout::ContentsRowsPerPage()
@@ -61,10 +74,10 @@ TReportPage TReportLayout::Page(int Index) const
 {
     TReportPage page;
     page.Number = ContentsPageCount() + OverviewPageCount() + Index + 1;
-    page.FirstRow = Index / ColBlocks() * fRowsPerPage;
-    page.FirstCol = Index % ColBlocks() * fColsPerPage;
-    page.RowCount = std::clamp(fRows - page.FirstRow, 0, fRowsPerPage);
-    page.ColCount = std::clamp(fCols - page.FirstCol, 0, fColsPerPage);
+    page.FirstRow = fWrapped ? 0 : Index / ColBlocks() * fRowsPerPage;
+    page.FirstCol = Index % ColBlocks() * SubsPerPage();
+    page.RowCount = std::clamp(fRows - page.FirstRow, 0, fWrapped ? 1 : fRowsPerPage);
+    page.ColCount = std::clamp(fCols - page.FirstCol, 0, SubsPerPage());
     return page;
 }
 
@@ -93,7 +106,7 @@ QRectF TReportLayout::BodyRect() const
 QRectF TReportLayout::GridArea() const
 {
     const double left = Margin + RowNameWidth;
-    const double top = Margin + HeadingHeight + ColumnNameHeight;
+    const double top = Margin + HeadingHeight + NamesHeight();
     return {left, top, PageWidth - Margin - left, PageHeight - Margin - FooterHeight - top};
 }
 
@@ -101,12 +114,14 @@ QRectF TReportLayout::CellRect(int RowInPage, int ColInPage) const
 {
     const QRectF area = GridArea();
     const double side = fChartSize * fScale;
-    return {area.left() + ColInPage * Cell(), area.top() + RowInPage * Cell(), side, side};
+    const int line = fWrapped ? ColInPage / fColsPerPage : RowInPage;
+    const int col = fWrapped ? ColInPage % fColsPerPage : ColInPage;
+    return {area.left() + col * Cell(), area.top() + line * LinePitch(), side, side};
 }
 
-QRectF TReportLayout::RowNameRect(int RowInPage) const
+QRectF TReportLayout::RowNameRect(int Line) const
 {
-    const QRectF cell = CellRect(RowInPage, 0);
+    const QRectF cell = CellRect(fWrapped ? 0 : Line, fWrapped ? Line * fColsPerPage : 0);
     return {Margin, cell.top(), RowNameWidth - Gap, cell.height()};
 }
 
@@ -114,4 +129,11 @@ QRectF TReportLayout::ColumnNameRect(int ColInPage) const
 {
     const QRectF cell = CellRect(0, ColInPage);
     return {cell.left(), cell.top() - ColumnNameHeight, cell.width(), ColumnNameHeight};
+}
+
+QRectF TReportLayout::GroupNameRect(int FirstCol, int LastCol) const
+{
+    const QRectF first = ColumnNameRect(FirstCol);
+    const QRectF last = ColumnNameRect(LastCol);
+    return {first.left(), first.top() - GroupNameHeight, last.right() - first.left(), GroupNameHeight};
 }

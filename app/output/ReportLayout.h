@@ -19,8 +19,10 @@ struct TReportPage
 // charts as stay readable: each takes at least MinReadableScale of its size (and MinCell pixels);
 // then the charts grow alike until the block fills the page. Rows and columns that do not fit
 // continue on further pages: the pages of the first block of rows come first, left to right.
-// The contents pages come before the chart pages, and the overview page, when there is one, between
-// them.
+// A study of one row (one analyte) fills its pages with lines of charts instead, the subjects
+// running on from line to line, each line under its own subject names. With groups, each group's
+// name stands over its columns, above the subject names. The contents pages come before the
+// chart pages, and the overview page, when there is one, between them.
 class TReportLayout
 {
 public:
@@ -31,6 +33,7 @@ public:
     static constexpr double HeadingHeight = 72;
     static constexpr double FooterHeight = 18;
     static constexpr double ColumnNameHeight = 16;
+    static constexpr double GroupNameHeight = 16;
     static constexpr double RowNameWidth = 150;
     static constexpr double Gap = 8;
     // A chart's text stays readable on paper down to this share of its size.
@@ -38,13 +41,19 @@ public:
     static constexpr double MinCell = 146;
 
     // StudyPages: the pages that show the study whole (the overview, what changed).
-    TReportLayout(int Rows, int Cols, int ChartSize, int StudyPages = 0);
+    TReportLayout(int Rows, int Cols, int ChartSize, int StudyPages = 0, bool Groups = false);
 
     static QSizeF PageSize() { return {PageWidth, PageHeight}; }
     // The factor the charts are drawn at.
     double Scale() const { return fScale; }
     int RowsPerPage() const { return fRowsPerPage; }
     int ColsPerPage() const { return fColsPerPage; }
+    // One row's subjects run on over the lines of a page.
+    bool Wrapped() const { return fWrapped; }
+    // How many subjects a page holds: a line of them, or with wrapping every line's.
+    int SubsPerPage() const { return fWrapped ? fRowsPerPage * fColsPerPage : fColsPerPage; }
+    // The lines of charts on a page.
+    int LinesOf(const TReportPage& Page) const;
     // The blocks of rows and of columns, one page each; at least one of each, also for a study
     // without charts.
     int RowBlocks() const;
@@ -68,13 +77,21 @@ public:
     QRectF FooterRect() const;
     // The area below the heading and above the footer.
     QRectF BodyRect() const;
-    // Places on a page, by position within the page's block.
+    // Places on a page, by position within the page's block; wrapped, ColInPage counts on over
+    // the lines and RowInPage is 0.
     QRectF CellRect(int RowInPage, int ColInPage) const;
-    QRectF RowNameRect(int RowInPage) const;
+    // The name of a line of charts, left of it.
+    QRectF RowNameRect(int Line) const;
     QRectF ColumnNameRect(int ColInPage) const;
+    // Over the columns FirstCol to LastCol of one line: the place of their group's name.
+    QRectF GroupNameRect(int FirstCol, int LastCol) const;
 
 private:
     double Cell() const { return fChartSize * fScale + Gap; }
+    // The names over a line of charts.
+    double NamesHeight() const { return ColumnNameHeight + (fGroups ? GroupNameHeight : 0); }
+    // From one line of charts to the next: wrapped lines carry their own names.
+    double LinePitch() const { return Cell() + (fWrapped ? NamesHeight() : 0); }
     QRectF GridArea() const;
 
     int fRows;
@@ -84,4 +101,6 @@ private:
     int fRowsPerPage = 1;
     int fColsPerPage = 1;
     int fStudyPages = 0;
+    bool fGroups = false;
+    bool fWrapped = false;
 };

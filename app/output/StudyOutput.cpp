@@ -51,6 +51,12 @@ TReportSource ReportSourceOf(const TShownStudy& Study)
     source.TimeToScale = Study.TimeAxis() == TTimeAxis::Scale;
     source.Analytes = Study.ShownAnalytes();
     source.Subs = Study.ShownSubs();
+    // The report heads the columns of each group with its name, as the window's band does.
+    if (const TSubjectGroups* groups = Study.Groups())
+        for (const QString& sub : source.Subs) {
+            const int group = groups->GroupOf(sub);
+            source.SubGroups << (group < 0 ? TSubjectGroups::NoGroup() : groups->Groups().at(group));
+        }
     const int copies = Study.Reps() ? static_cast<int>(Study.Reps()->size()) : 0;
     for (int i = 0; i < copies; ++i)
         if (Study.CopyShown(i))

@@ -75,6 +75,16 @@ void Order(TOverviewMap& Map)
         Profiles.push_back(Map.Cells.RowValues(Row));
     Map.RowTree = AverageLinkage(Profiles);
     Map.RowOrder = Map.RowTree->Order;
+    // A subject's profile of one value has no correlation with another's, so one analyte gives
+    // the subjects nothing to be clustered by.
+    if (Map.Cells.Rows < 2) {
+        Map.Note = QStringLiteral("One analyte: the subjects are not clustered (a correlation of one "
+                                  "value means nothing) and stay in order by name");
+        Map.ColOrder.clear();
+        for (const std::vector<int>& Set : Sets)
+            Map.ColOrder.insert(Map.ColOrder.end(), Set.begin(), Set.end());
+        return;
+    }
     Map.ColTree = ClusterWithin(Map.Cells, Sets);
     Map.ColOrder = Map.ColTree->Order;
 }

@@ -43,6 +43,7 @@ struct TOverviewMap
     int Baseline = -1;
     double Centre = 0;
     double Limit = 1;
+    QString Note; // what the map could not do as asked, and why; empty when it did all
 
     int DrawnRows() const { return static_cast<int>(RowOrder.size()); }
     int DrawnCols() const { return static_cast<int>(ColOrder.size()); }

@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -50,6 +52,21 @@ public:
             return setValue(std::max(Automatic, singleStep()));
         QDoubleSpinBox::stepBy(Steps);
     }
+
+protected:
+    // Enter takes the limit typed in; the window's own Enter (open the chart under the mouse)
+    // must not take the key first.
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() == QEvent::ShortcutOverride) {
+            const int Key = static_cast<QKeyEvent*>(Event)->key();
+            if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+                Event->accept();
+                return true;
+            }
+        }
+        return QDoubleSpinBox::event(Event);
+    }
 };
 
 } // namespace
@@ -84,6 +101,17 @@ TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
     Bar->addWidget(LimitBox);
     SaveBtn = new QPushButton(QStringLiteral("Save overview as..."), this);
     Bar->addWidget(SaveBtn);
+    FindBox = new QLineEdit(this);
+    FindBox->setObjectName(QStringLiteral("OverviewFind"));
+    FindBox->setPlaceholderText(QStringLiteral("Find"));
+    FindBox->setClearButtonEnabled(true);
+    FindBox->setToolTip(QStringLiteral("Mark the analyte or subject of this name (Ctrl+F)"));
+    FindBox->setMaximumWidth(120);
+    Bar->addWidget(FindBox);
+    NoteLabel = new QLabel(this);
+    NoteLabel->setObjectName(QStringLiteral("OverviewNote"));
+    NoteLabel->hide();
+    Bar->addWidget(NoteLabel);
     Bar->addStretch();
     Layout->addLayout(Bar);
     ScrollBox = new QScrollArea(this);
@@ -101,6 +129,9 @@ TOverviewPanel::TOverviewPanel(const TShownStudy& Study, QWidget* Parent)
     connect(ClusterBox, &QCheckBox::toggled, this, Changed);
     connect(GroupBox, &QCheckBox::toggled, this, Changed);
     connect(LimitBox, &QDoubleSpinBox::valueChanged, this, Changed);
+    connect(FindBox, &QLineEdit::textChanged, this, [this](const QString& Text) { ShowFound(Text); });
+    // The map grows with the visible area.
+    ScrollBox->viewport()->installEventFilter(this);
     connect(SaveBtn, &QPushButton::clicked, this, [this] {
         TApplication::RunShowingErrors([this] {
             SaveClick();
@@ -117,6 +148,28 @@ void TOverviewPanel::SaveClick()
             Name))
         return;
     SaveOverview(View->Map(), Name);
+}
+
+bool TOverviewPanel::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Resize)
+        View->SetViewSize(ScrollBox->viewport()->size());
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TOverviewPanel::ShowFound(const QString& Text)
+{
+    View->Find(Text);
+    const TOverviewLayout& L = View->Layout();
+    const int Room = int(2 * L.Cell);
+    if (View->FoundRow() >= 0) {
+        const QRectF Name = View->RowBand(View->FoundRow());
+        ScrollBox->ensureVisible(int(L.RowNames.center().x()), int(Name.center().y()), 50, Room);
+    }
+    if (View->FoundCol() >= 0) {
+        const QRectF Name = View->ColBand(View->FoundCol());
+        ScrollBox->ensureVisible(int(Name.center().x()), int(L.ColNames.center().y()), Room, 50);
+    }
 }
 
 TOverviewSettings TOverviewPanel::Settings() const
@@ -162,6 +215,8 @@ void TOverviewPanel::Refresh()
     TimeBox->setEnabled(ShowBox->currentIndex() != int(TOverviewShow::Largest));
     GroupBox->setEnabled(fStudy.Groups() != nullptr);
     View->SetMap(MakeOverviewMap(fStudy, Settings()));
+    NoteLabel->setText(View->Map().Note);
+    NoteLabel->setVisible(!View->Map().Note.isEmpty());
     QString Tip
         = QStringLiteral("The colour limit in the cells' units: values beyond it take the end colour. "
                          "Auto is the 98th percentile of their distances from the centre");

@@ -7,6 +7,8 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSettings;
@@ -31,6 +33,9 @@ public:
     QCheckBox* GroupBox = nullptr; // enabled while the study has groups
     QDoubleSpinBox* LimitBox = nullptr; // its lowest value reads "Auto", the 98th percentile
     QPushButton* SaveBtn = nullptr;
+    QLabel* NoteLabel = nullptr; // the map's note, when it has one
+    // Marks the analyte row or subject column of the name typed (Ctrl+F while the overview shows).
+    QLineEdit* FindBox = nullptr;
     QScrollArea* ScrollBox = nullptr;
     TOverviewView* View = nullptr;
 
@@ -44,8 +49,13 @@ public:
     // "Save overview as...": asks for a PNG, SVG or PDF file and writes the picture shown.
     void SaveClick();
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void FillTimes();
+    // Marks the name Text and scrolls its row's name or its column's name into view.
+    void ShowFound(const QString& Text);
 
     const TShownStudy& fStudy;
     bool fFilling = false;

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -18,12 +19,96 @@ TOverviewView::TOverviewView(QWidget* Parent)
     connect(&fClickTimer, &QTimer::timeout, this, [this] { emit CellClicked(fClicked.x(), fClicked.y()); });
 }
 
+namespace {
+
+// The side at which names of 10 pixels fit their rows: what the window shows at least.
+constexpr double ReadableCell = 12;
+// Cells grow to fill the window up to this side; the zoom goes further.
+constexpr double LargestFittedCell = 32;
+
+int Matching(const QStringList& Names, const QString& Text)
+{
+    if (Text.isEmpty())
+        return -1;
+    for (int I = 0; I < Names.size(); ++I)
+        if (Names[I].compare(Text, Qt::CaseInsensitive) == 0)
+            return I;
+    for (int I = 0; I < Names.size(); ++I)
+        if (Names[I].contains(Text, Qt::CaseInsensitive))
+            return I;
+    return -1;
+}
+
+} // namespace
+
 void TOverviewView::SetMap(TOverviewMap Map)
 {
     fMap = std::move(Map);
-    fLayout = LayOutOverview(fMap);
+    LayOut();
+    Find(fFound);
+}
+
+void TOverviewView::SetViewSize(QSize Size)
+{
+    if (Size == fViewSize)
+        return;
+    fViewSize = Size;
+    LayOut();
+}
+
+void TOverviewView::ZoomBy(double Factor)
+{
+    fZoom = std::clamp(fZoom * Factor, 0.25, 8.0);
+    LayOut();
+}
+
+// The room around the cells (names, trees, bar) is measured at the readable side; the cells then
+// take what is left of the visible area.
+double TOverviewView::CellSide() const
+{
+    const int Rows = fMap.DrawnRows();
+    const int Cols = fMap.DrawnCols();
+    double Side = ReadableCell;
+    if (Rows > 0 && Cols > 0 && !fViewSize.isEmpty()) {
+        const QSizeF Around = LayOutOverview(fMap, ReadableCell).Size - QSizeF(Cols, Rows) * ReadableCell;
+        const double Fit = std::min(
+            (fViewSize.width() - Around.width()) / Cols, (fViewSize.height() - Around.height()) / Rows);
+        Side = std::clamp(std::floor(Fit), ReadableCell, LargestFittedCell);
+    }
+    return std::clamp(std::floor(Side * fZoom), 3.0, 256.0);
+}
+
+void TOverviewView::LayOut()
+{
+    fLayout = LayOutOverview(fMap, CellSide());
     resize(fLayout.Size.toSize());
     update();
+}
+
+void TOverviewView::Find(const QString& Text)
+{
+    fFound = Text;
+    QStringList Rows;
+    QStringList Cols;
+    for (int Row = 0; Row < fMap.DrawnRows(); ++Row)
+        Rows << fMap.RowName(Row);
+    for (int Col = 0; Col < fMap.DrawnCols(); ++Col)
+        Cols << fMap.ColName(Col);
+    fFoundRow = Matching(Rows, Text);
+    fFoundCol = Matching(Cols, Text);
+    update();
+}
+
+QRectF TOverviewView::RowBand(int Row) const
+{
+    return {fLayout.RowNames.left(), fLayout.Cells.top() + Row * fLayout.Cell,
+        fLayout.Cells.right() - fLayout.RowNames.left(), fLayout.Cell};
+}
+
+QRectF TOverviewView::ColBand(int Col) const
+{
+    return {fLayout.Cells.left() + Col * fLayout.Cell, fLayout.ColNames.top(), fLayout.Cell,
+        fLayout.Cells.bottom() - fLayout.ColNames.top()};
 }
 
 std::optional<QPoint> TOverviewView::CellAt(QPoint At) const
@@ -61,6 +146,14 @@ void TOverviewView::paintEvent(QPaintEvent* Event)
     if (!fMap.Content)
         return;
     PaintOverview(Painter, fMap, fLayout, Event->rect());
+    if (fFoundRow >= 0 || fFoundCol >= 0) {
+        Painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        Painter.setBrush(Qt::NoBrush);
+        if (fFoundRow >= 0)
+            Painter.drawRect(RowBand(fFoundRow));
+        if (fFoundCol >= 0)
+            Painter.drawRect(ColBand(fFoundCol));
+    }
     if (fPressed && fDragEnd) {
         const QRectF From = fLayout.CellRect(fPressed->y(), fPressed->x());
         const QRectF To = fLayout.CellRect(fDragEnd->y(), fDragEnd->x());
@@ -140,4 +233,14 @@ void TOverviewView::mouseDoubleClickEvent(QMouseEvent* Event)
     if (const auto Cell = CellAt(Event->position().toPoint()))
         emit CellOpened(fMap.AnalyteAt(Cell->y()), fMap.SubAt(Cell->x()));
     fPressed.reset();
+}
+
+void TOverviewView::wheelEvent(QWheelEvent* Event)
+{
+    if (!(Event->modifiers() & Qt::ControlModifier))
+        return QWidget::wheelEvent(Event);
+    const int Steps = Event->angleDelta().y();
+    if (Steps != 0)
+        ZoomBy(Steps > 0 ? 1.25 : 0.8);
+    Event->accept();
 }

@@ -4,6 +4,8 @@
 #include "app/overview/OverviewPicture.h"
 
 #include <QPoint>
+#include <QRectF>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +24,20 @@ public:
     explicit TOverviewView(QWidget* Parent);
 
     void SetMap(TOverviewMap Map);
+    // The visible area the map is laid out for: its cells grow to fill it, and never shrink
+    // below the size at which the names can be read. Zoom scales that side (Ctrl+wheel).
+    void SetViewSize(QSize Size);
+    double Zoom() const { return fZoom; }
+    void ZoomBy(double Factor);
+    // Marks the row and the column whose name is Text (ignoring letter case), or else the first
+    // whose name contains it; an empty Text marks nothing.
+    void Find(const QString& Text);
+    // The drawn row and column marked, -1 for none.
+    int FoundRow() const { return fFoundRow; }
+    int FoundCol() const { return fFoundCol; }
+    // A drawn row with its name, and a drawn column with its name.
+    QRectF RowBand(int Row) const;
+    QRectF ColBand(int Col) const;
     const TOverviewMap& Map() const { return fMap; }
     const TOverviewLayout& Layout() const { return fLayout; }
     // The drawn cell under a point of the widget, or nothing.
@@ -41,12 +57,21 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
 private:
+    void LayOut();
+    double CellSide() const;
+
     TOverviewMap fMap;
     TOverviewLayout fLayout;
     std::optional<QPoint> fPressed; // the drawn cell (column, row) where a drag began
     std::optional<QPoint> fDragEnd;
     QTimer fClickTimer;
     QPoint fClicked; // the analyte (x) and subject (y) of a click waiting for its time
+    QSize fViewSize;
+    double fZoom = 1;
+    QString fFound; // the text Find marks
+    int fFoundRow = -1; // drawn row and column marked by Find
+    int fFoundCol = -1;
 };

@@ -4,6 +4,7 @@
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
 #include "chart/series/HxErrorSeries.h"
+#include "matrix/ErrorBars.h"
 #include "matrix/stats/Kinetics.h"
 #include "matrix/table/MeansTable.h"
 #include "matrix/table/TableOutput.h"
@@ -83,8 +84,34 @@ QString WithDigits(float Value, int Digits)
     return text;
 }
 
-// The measurement behind point n of a series, as stored in the matrix (not its log-scale form);
-// empty when the series has no such point.
+// What the error bars are, as the hover text names them.
+QString BarsKind(TErrorBars Bars)
+{
+    switch (Bars) {
+    case TErrorBars::SEM:
+        return QStringLiteral("SEM");
+    case TErrorBars::CI95:
+        return QStringLiteral("95 % CI");
+    case TErrorBars::SD:
+        break;
+    }
+    return QStringLiteral("SD");
+}
+
+// The value and the reach of its drawn bar on each side, named by its kind: "112 \u00b1 12.7 (95 % CI)".
+// A bar that cannot be formed (an interval from one reading) is said to be missing.
+QString ValueText(const TDataPoint& Measured, TErrorBars Bars, int Digits)
+{
+    const QString value = WithDigits(Measured.Y, Digits);
+    const std::optional<double> half = BarHalfWidth(Measured, Bars);
+    if (!half)
+        return QStringLiteral("%1 (no %2)").arg(value, BarsKind(Bars));
+    return QStringLiteral("%1 \u00b1 %2 (%3)")
+        .arg(value, WithDigits(static_cast<float>(*half), Digits), BarsKind(Bars));
+}
+
+// The measurement behind point n of a series, as stored in the matrix (not its log-scale form),
+// with the bar drawn for it; empty when the series has no such point.
 QString PointText(const TChartPoints& Points, const THxSeries& Series, int n)
 {
     if (Series.Tag < 0 || Series.Tag >= static_cast<std::int64_t>(Points.Series.size()))
@@ -98,8 +125,8 @@ QString PointText(const TChartPoints& Points, const THxSeries& Series, int n)
         : QStringLiteral("Copy ") + SeriesName(Points.Selection, s);
     const int digits = std::clamp(SignificantDigits(p.Measured.Y), 3, 6);
     const QString time = TimePointText(Points.Selection, p.Time);
-    return QStringLiteral("%1\n%2\nValue %3 \u00b1 %4\nCount %5")
-        .arg(time, copy, WithDigits(p.Measured.Y, digits), WithDigits(p.Measured.Sigma, digits))
+    return QStringLiteral("%1\n%2\nValue %3\nCount %4")
+        .arg(time, copy, ValueText(p.Measured, Points.Selection.Bars, digits))
         .arg(p.Measured.Count);
 }
 

@@ -114,12 +114,36 @@ TFeatures::TFeatures(const QString& FileToOpen, const TFeaturesStartup& Startup)
     if (Startup.RememberSettings) {
         fSettings = std::make_unique<TViewerSettings>();
         fSettings->Restore(*this);
+        SaveSettingsOnChange();
     }
     if (Startup.Bars)
         SetBars(*Startup.Bars);
     if (Startup.TimeAxis)
         SetTimeAxis(*Startup.TimeAxis);
     FormCreate(FileToOpen, Startup);
+}
+
+// The settings are written when they change, not only when the window closes, so that a viewer
+// ended by a crash or a logout still remembers them. Changes that come in a burst (a slider
+// dragged) are written once, when the event loop is next idle.
+void TFeatures::SaveSettingsOnChange()
+{
+    fSaveTimer = new QTimer(this);
+    fSaveTimer->setSingleShot(true);
+    fSaveTimer->setInterval(0);
+    connect(fSaveTimer, &QTimer::timeout, this, [this] { fSettings->Save(*this); });
+    const auto changed = [this] { SettingsChanged(); };
+    connect(LogSwitch, &TSwitch::toggled, this, changed);
+    connect(SizeBar, &QSlider::valueChanged, this, changed);
+    connect(SameScaleBox, &QCheckBox::toggled, this, changed);
+    connect(Legend, &TLegend::CheckChanged, this, changed);
+    connect(Legend, &TLegend::FoldChanged, this, changed);
+}
+
+void TFeatures::SettingsChanged()
+{
+    if (fSaveTimer)
+        fSaveTimer->start();
 }
 
 // The grid's charts fill themselves from the study, which goes before the grid.

@@ -22,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QTimer;
 class TCenteredNotice;
 class TChartGrid;
 class TFlowLayout;
@@ -272,7 +273,12 @@ private:
     void ShowNothing();
     void ShowStudyState();
     void ShowChart(int Row, int Col);
+    void FrameChart(int Row, int Col);
+    void ScrollToStart();
     void RecentChanged();
+    void SaveSettingsOnChange();
+    // Writes the settings soon, once for a burst of changes; nothing without a settings file.
+    void SettingsChanged();
     void ScrollBoxScrolled();
     void UpdateContentSize();
     void UpdateViewport();
@@ -300,6 +306,7 @@ private:
     bool fFrameFitted = false; // fitted again once the window manager's frame is known
     std::optional<QRect> fLegendPlace; // a place given before the window was shown
     std::unique_ptr<TViewerSettings> fSettings;
+    QTimer* fSaveTimer = nullptr;
     QString fTimesWarned; // the time warning shown for the study opened last
     QStringList fTimesNoted; // the notes about its times said for the study opened last
 };

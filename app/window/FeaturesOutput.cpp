@@ -1,5 +1,4 @@
 #include "app/output/MemoryTuning.h"
-#include "app/output/ReportLayout.h"
 #include "app/study/StudyFile.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/ExportProgressDialog.h"
@@ -163,11 +162,9 @@ bool TFeatures::WriteReport(const QString& FileName, TExportProgress* Progress)
     };
     source.ChartWritten = [&outputs](int row, int col) { outputs.Written(row, col); };
     const auto giveBack = qScopeGuard([] { GiveBackFreedMemory(); });
-    const int pages = TReportLayout(static_cast<int>(source.Analytes.size()),
-        static_cast<int>(source.Subs.size()), source.ChartSize, source.StudyPageCount())
-                          .PageCount();
-    if (!TStudyReport(source, Progress).Write(FileName))
+    TStudyReport report(source, Progress);
+    if (!report.Write(FileName))
         return false;
-    Status->ReportSaved(FileName, pages);
+    Status->ReportSaved(FileName, report.PageCount());
     return true;
 }

@@ -76,9 +76,7 @@ void TFeatures::GoToChart(int Row, int Col)
     const int ShownCol = PositionIn(Shown().Cols(), Col);
     if (ShownRow < 0 || ShownCol < 0)
         return;
-    const int Cell = Grid->ChartSize() + 2 * TChartGrid::CellMargin;
-    const QRect Place(Grid->pos() + QPoint(ShownCol * Cell, ShownRow * Cell), QSize(Cell, Cell));
-    ScrollBox->ensureVisible(Place.center().x(), Place.center().y(), Cell / 2 + 20, Cell / 2 + 20);
+    FrameChart(ShownRow, ShownCol);
     // The grid's own focus frame marks the chart, as if it had been walked to with the keys.
     Grid->SetCurrent(ShownRow, ShownCol);
     Grid->setFocus(Qt::OtherFocusReason);
@@ -88,4 +86,5 @@ void TFeatures::ChooseCharts(const QStringList& AnalyteNames, const QStringList&
 {
     SetSelection({TNameFilter(ExactNames(AnalyteNames)), TNameFilter(ExactNames(SubNames))});
     ShowOverview(false);
+    ScrollToStart();
 }

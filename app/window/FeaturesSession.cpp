@@ -33,6 +33,7 @@ void TFeatures::RecentChanged()
 {
     MenuBar->FillRecent();
     StartView->SetRecent(Recent.Files());
+    SettingsChanged();
 }
 
 // The window's caption names the study's file; a study shown without one goes by its title.

@@ -200,6 +200,12 @@ void TFeatures::ShowStudyState()
     MenuBar->ExportAction->setEnabled(charts);
     ReportAction->setEnabled(charts);
     MenuBar->ChartMenu->setEnabled(charts);
+    // The overview waits for a study, as Export does.
+    if (!charts)
+        ShowOverview(false);
+    OverviewBtn->setEnabled(charts);
+    MenuBar->OverviewAction->setEnabled(charts);
+    Overview->SaveBtn->setEnabled(charts);
     ShowSummaryState();
     UpdateContentSize();
     UpdateBand();
@@ -297,6 +303,7 @@ void TFeatures::BuildGrid(int Rows, int Cols)
 void TFeatures::BuildShownGrid()
 {
     BuildGrid(static_cast<int>(Shown().Rows().size()), static_cast<int>(Shown().Cols().size()));
+    ScrollToStart();
     NoChartNotice->setVisible(
         !fStudy.Selection().KeepsAll() && (Shown().Rows().empty() || Shown().Cols().empty()));
 }

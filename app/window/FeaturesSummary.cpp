@@ -103,6 +103,7 @@ void TFeatures::ShowGroupCharts(const QString& Analyte, const QString& Group)
 {
     ShowSummary(false);
     SetSelection({TNameFilter(u'"' + Analyte + u'"'), TNameFilter(GroupTerm(Group))});
+    ScrollToStart();
 }
 
 void TFeatures::ExportSummaryTo(

@@ -1,4 +1,5 @@
 #include "app/window/Features.h"
+#include "app/window/Legend.h"
 #include "app/window/MenuBar.h"
 #include "app/window/Settings.h"
 #include "app/window/StatusMessages.h"
@@ -9,7 +10,9 @@ void TFeatures::SetBars(TErrorBars Bars)
 {
     fStudy.SetBars(Bars);
     MenuBar->ShowBars(Bars);
+    Legend->ShowBars(Bars);
     FillCharts();
+    SettingsChanged();
 }
 
 void TFeatures::SetTimeAxis(TTimeAxis Axis)

@@ -48,13 +48,38 @@ void TFeatures::OpenChartUnderMouse()
             Shown().Cols().at(static_cast<std::size_t>(col)));
 }
 
-// Scrolls the grid's chart at Row, Col (grid cells) into view with its margin.
+// Scrolls the grid's chart at Row, Col (grid cells) into view with its margin. Scrolled to the
+// left or top edge it would lie under the legend; it goes to the grid's own place beside the
+// legend instead, where a fresh window shows the first chart.
 void TFeatures::ShowChart(int Row, int Col)
 {
     const QRect chart = Grid->ChartGeometry(Row, Col).translated(Grid->pos());
     const int margin = TChartGrid::CellMargin;
     ScrollBox->ensureVisible(
         chart.center().x(), chart.center().y(), chart.width() / 2 + margin, chart.height() / 2 + margin);
+    if (!Legend->isVisible() || !chart.intersects(Legend->geometry()))
+        return;
+    const int cell = Grid->ChartSize() + 2 * margin;
+    if (Grid->x() > 0)
+        ScrollBox->horizontalScrollBar()->setValue(Col * cell);
+    else if (Grid->y() > 0)
+        ScrollBox->verticalScrollBar()->setValue(Row * cell);
+}
+
+// Scrolls so that the chart at Row, Col (grid cells) stands where a fresh window shows the first
+// one, at the grid's place beside the legend, or as near to it as the scroll goes.
+void TFeatures::FrameChart(int Row, int Col)
+{
+    const int cell = Grid->ChartSize() + 2 * TChartGrid::CellMargin;
+    ScrollBox->horizontalScrollBar()->setValue(Col * cell);
+    ScrollBox->verticalScrollBar()->setValue(Row * cell);
+}
+
+// A new study or a new filter result starts at its first chart, as a fresh window does.
+void TFeatures::ScrollToStart()
+{
+    ScrollBox->horizontalScrollBar()->setValue(0);
+    ScrollBox->verticalScrollBar()->setValue(0);
 }
 
 void TFeatures::ScrollBoxViewportPositionChange(QPoint OldViewportPosition, QPoint NewViewportPosition, bool)

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int ImageIndexRole = Qt::UserRole + 1;
+constexpr int TitleFontSize = 10;
 
 } // namespace
 
@@ -56,16 +57,48 @@ void TLegend::CreateTitle()
     fFoldButton->setAutoRaise(true);
     fFoldButton->setFocusPolicy(Qt::NoFocus);
     fFoldButton->setFixedSize(TitleHeight - 2, TitleHeight - 2);
-    auto* label = new QLabel(QStringLiteral("Series"), fTitle);
+    fTitleLabel = new QLabel(fTitle);
+    fTitleLabel->setObjectName(QStringLiteral("LegendTitleText"));
+    fTitleLabel->setMinimumWidth(0);
+    // A size smaller than the rows' keeps the kind of error bars in the title of a legend of the
+    // first width.
+    QFont titleFont = fTitleLabel->font();
+    titleFont.setPixelSize(TitleFontSize);
+    fTitleLabel->setFont(titleFont);
     layout->addWidget(fFoldButton);
-    layout->addWidget(label, 1);
+    layout->addWidget(fTitleLabel, 1);
     fTitle->installEventFilter(this);
-    label->installEventFilter(this);
+    fTitleLabel->installEventFilter(this);
     connect(fFoldButton, &QToolButton::clicked, this, [this] {
         SetFolded(!fFolded);
         emit FoldChanged(fFolded);
     });
     SetFolded(false);
+    ShowBars(TErrorBars::SD);
+}
+
+void TLegend::ShowBars(TErrorBars Bars)
+{
+    fTitleText = QStringLiteral("Series \u00b7 ") + BarsCaption(Bars);
+    fShortTitle = QStringLiteral("Series \u00b7 ") + BarsText(Bars);
+    ShowTitleText();
+}
+
+// A narrow legend drops the word "bars" before it cuts the title; the whole title is then its
+// tooltip.
+void TLegend::ShowTitleText()
+{
+    const QMargins margins = fTitle->layout()->contentsMargins();
+    const int room = width() - 2 * frameWidth() - margins.left() - margins.right() - fFoldButton->width()
+        - fTitle->layout()->spacing();
+    const QFontMetrics metrics = fTitleLabel->fontMetrics();
+    QString shown = fTitleText;
+    if (metrics.horizontalAdvance(shown) > room)
+        shown = fShortTitle;
+    if (metrics.horizontalAdvance(shown) > room)
+        shown = metrics.elidedText(fTitleText, Qt::ElideRight, std::max(room, 1));
+    fTitleLabel->setText(shown);
+    fTitleLabel->setToolTip(shown == fTitleText ? QString() : fTitleText);
 }
 
 int TLegend::FoldedHeight() const
@@ -101,6 +134,7 @@ void TLegend::resizeEvent(QResizeEvent* Event)
     QListWidget::resizeEvent(Event);
     const int frame = frameWidth();
     fTitle->setGeometry(frame, frame, width() - 2 * frame, TitleHeight);
+    ShowTitleText();
 }
 
 bool TLegend::eventFilter(QObject* Watched, QEvent* Event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "matrix/ErrorBars.h"
+
 #include <QListWidget>
 #include <QPointF>
 #include <QRect>
@@ -34,6 +36,10 @@ public:
     // A single row (the look before any matrix is shown).
     void ShowPlaceholder(const QString& Text, TImageList& ImageList);
     void ClearRows();
+
+    // The title names what the charts' error bars show: "Series \u00b7 bars \u00b1SD".
+    void ShowBars(TErrorBars Bars);
+    QString Title() const { return fTitleText; }
 
     bool RowChecked(int Row) const;
     // The check state of every row, in row order.
@@ -81,6 +87,8 @@ private:
     void AppendRow(const QString& Text, int ImageIndex, const TImageList& ImageList, bool Checkable,
         Qt::CheckState State);
     void CreateTitle();
+    // The title cut to the title bar's width, whole in its tooltip.
+    void ShowTitleText();
     int FoldedHeight() const;
     void Attach();
     void Detach();
@@ -91,6 +99,9 @@ private:
     QRect fBounds;
     QWidget* fTitle = nullptr;
     QToolButton* fFoldButton = nullptr;
+    QLabel* fTitleLabel = nullptr;
+    QString fTitleText;
+    QString fShortTitle;
     bool fFolded = false;
     int fUnfoldedHeight = DefaultHeight;
 };

@@ -1,5 +1,6 @@
 #include "app/window/MenuBar.h"
 
+#include "app/overview/OverviewPanel.h"
 #include "app/window/ChartGrid.h"
 #include "app/window/Features.h"
 #include "app/window/Legend.h"
@@ -110,8 +111,9 @@ void TMenuBar::CreateViewMenu()
     connect(fWindow.SameScaleBox, &QCheckBox::toggled, SameScaleAction, &QAction::setChecked);
     ViewMenu->addSeparator();
     FindAction = AddItem(ViewMenu, QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
-        fWindow.AnalyteFilter->setFocus(Qt::ShortcutFocusReason);
-        fWindow.AnalyteFilter->selectAll();
+        QLineEdit* field = fWindow.OverviewShown() ? fWindow.Overview->FindBox : fWindow.AnalyteFilter;
+        field->setFocus(Qt::ShortcutFocusReason);
+        field->selectAll();
     });
     LargerAction = AddItem(ViewMenu, QStringLiteral("&Larger charts"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
         [this] { fWindow.SizeBar->setValue(fWindow.SizeBar->value() + SizeStep); });

@@ -20,10 +20,12 @@ TRectF THxHorAxes::ClientRect() const
     return {p.Left, p.Bottom, p.Right, static_cast<float>(fChart->Buffer->Height())};
 }
 
+// On a labelled picture the area left of the panel is the vertical axis's: its lowest number,
+// centred on the panel's bottom edge, reaches below it and stays whole.
 TRectF THxHorAxes::ClearRect() const
 {
     const TRectF p = fChart->PanelRect();
-    return {0, p.Bottom, p.Right, static_cast<float>(fChart->Buffer->Height())};
+    return {JournalNumbers() ? p.Left : 0, p.Bottom, p.Right, static_cast<float>(fChart->Buffer->Height())};
 }
 
 namespace {
@@ -62,6 +64,15 @@ bool THxHorAxes::WantsRotatedLabels()
         return false;
     const std::vector<bool> shown = PlaceCategoryLabels(fChart->Buffer->Canvas());
     return std::find(shown.begin(), shown.end(), false) != shown.end();
+}
+
+bool THxHorAxes::NamesAllCategories()
+{
+    if (!NamesEveryCategory() || !labels.GetTextLabels(*fChart))
+        return true;
+    TCanvas& canvas = fChart->Buffer->Canvas();
+    const std::vector<bool> shown = fRotated ? PlaceRotatedLabels(canvas) : PlaceCategoryLabels(canvas);
+    return std::find(shown.begin(), shown.end(), false) == shown.end();
 }
 
 float THxHorAxes::RotatedRoom() const
@@ -130,13 +141,21 @@ void THxHorAxes::DrawCategoryLabels(TCanvas& canvas, float top)
 // Rotated labels read upwards and end just below their ticks, as R draws them with las = 2. Across
 // the axis they take a text height each; where even so they crowd, they are thinned like labels
 // side by side.
+std::vector<bool> THxHorAxes::PlaceRotatedLabels(TCanvas& canvas)
+{
+    const int h = TextExtentRounded(canvas, QStringLiteral("0")).Height;
+    fLefts.clear();
+    fWidths.assign(labels.size(), h);
+    for (const THxLabel& l : labels)
+        fLefts.push_back(RoundToInt(fChart->XValueToScreen(l.value)) - h / 2);
+    return ThinCategoryLabels(fLefts, fWidths, fChart->Buffer->Width(), h / 4);
+}
+
 void THxHorAxes::DrawRotatedLabels(TCanvas& canvas, float top)
 {
     const int h = TextExtentRounded(canvas, QStringLiteral("0")).Height;
-    std::vector<int> lefts, heights(labels.size(), h);
-    for (const THxLabel& l : labels)
-        lefts.push_back(RoundToInt(fChart->XValueToScreen(l.value)) - h / 2);
-    const std::vector<bool> shown = ThinCategoryLabels(lefts, heights, fChart->Buffer->Width(), h / 4);
+    const std::vector<bool> shown = PlaceRotatedLabels(canvas);
+    const std::vector<int>& lefts = fLefts;
     const float pad = std::round(static_cast<float>(h) / 4);
     for (std::size_t i = 0; i < labels.size(); ++i) {
         labels[i].ShowText = shown[i];

@@ -19,6 +19,9 @@ public:
     bool RotatedLabels() const { return fRotated; }
     void SetRotatedLabels(bool Value) { fRotated = Value; }
     bool WantsRotatedLabels();
+    // Whether the labels as laid out now name every category: true also where the axis does not
+    // promise to (no categories, no labelled picture, a small one).
+    bool NamesAllCategories();
 
     TRectF ClientRect() const override;
     void Paint() override;
@@ -41,6 +44,8 @@ private:
     void DrawRotatedLabels(TCanvas& canvas, float top);
     // The category names' places and widths side by side (fLefts, fWidths); answers which show.
     std::vector<bool> PlaceCategoryLabels(TCanvas& canvas);
+    // The same for rotated names, a text height across each.
+    std::vector<bool> PlaceRotatedLabels(TCanvas& canvas);
     // The longest a rotated label may be: its share of the picture's height.
     float RotatedRoom() const;
 

@@ -102,6 +102,8 @@ TArguments ParseArguments(const QStringList& Args)
     const TCommandForm& Form = FormOf(Parsed.Command);
     for (qsizetype Index = 1; Index < Args.size(); ++Index) {
         const QString& Arg = Args[Index];
+        if (Arg == "--help" || Arg == "-h")
+            return TArguments {QStringLiteral("help"), {}, {}};
         if (Arg.startsWith(u'-') && Arg != "-")
             AddOption(Parsed, Form, Arg, Args, Index);
         else

@@ -5,13 +5,23 @@
 #include <QStringList>
 #include <stdexcept>
 
-// A command line that does not follow the usage; main prints the usage and exits with 2.
+// A command line that does not follow the usage; main exits with 2. The usage is printed after the
+// message when the command line's shape is wrong, not when a value names something the study lacks,
+// where the message alone says what to type.
 class EUsageError : public std::runtime_error
 {
 public:
-    explicit EUsageError(const QString& Message)
+    enum class TUsage {
+        Print,
+        Omit
+    };
+
+    explicit EUsageError(const QString& Message, TUsage Usage = TUsage::Print)
         : std::runtime_error(Message.toStdString())
+        , Usage(Usage)
     { }
+
+    TUsage Usage;
 };
 
 // The parsed command line of fmat: the command, its positional arguments and its options.
@@ -31,7 +41,8 @@ struct TArguments
 
 // Parses the arguments after the program name. Each command accepts its own options, each taking
 // a value as "--name VALUE" or "--name=VALUE", and a fixed number of positional arguments ("-" is
-// one). The command "help" (also --help and -h) stands alone.
+// one). The command "help" (also --help and -h) stands alone; --help or -h in an option's place after
+// a command asks for the usage too.
 TArguments ParseArguments(const QStringList& Args);
 
 QString UsageText();

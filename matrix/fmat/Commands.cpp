@@ -184,7 +184,8 @@ void CheckTimeOrder(const TFeatureMatrix& Matrix, const TMeansQuery& Query)
     for (const QString& Name : Query.TimeOrder)
         if (!Known.contains(Name))
             throw EUsageError(QStringLiteral("--time-order: unknown time point \"%1\" (the study has: %2)")
-                                  .arg(Name, Times.join(QStringLiteral(", "))));
+                                  .arg(Name, Times.join(QStringLiteral(", "))),
+                EUsageError::TUsage::Omit);
 }
 
 } // namespace

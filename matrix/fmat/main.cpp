@@ -44,7 +44,8 @@ int main(int argc, char** argv)
         return Run(ParseArguments(App.arguments().mid(1)));
     } catch (const EUsageError& Error) {
         PrintError(QStringLiteral("fmat: %1").arg(QString::fromUtf8(Error.what())));
-        std::fputs(UsageText().toUtf8().constData(), stderr);
+        if (Error.Usage == EUsageError::TUsage::Print)
+            std::fputs(UsageText().toUtf8().constData(), stderr);
         return 2;
     } catch (const EToolError& Error) {
         PrintError(QStringLiteral("fmat: %1: %2").arg(Error.File, QString::fromUtf8(Error.what())));

@@ -3,6 +3,7 @@
 #include "matrix/DrawnSeries.h"
 #include "matrix/Errors.h"
 #include "matrix/FeatureMatrix.h"
+#include "matrix/NameMatch.h"
 #include "matrix/OverviewCells.h"
 #include "matrix/TimeOrder.h"
 #include "matrix/table/TableOutput.h"
@@ -29,7 +30,7 @@ int ChosenTime(const QStringList& Times, const std::optional<QString>& Name, int
         return Default;
     const int Position = TimePosition(Times, *Name);
     if (Position < 0)
-        throw EListError(QStringLiteral("Unknown Time Point \"%1\"").arg(*Name));
+        throw EListError(UnknownNameMessage(QStringLiteral("Unknown Time Point"), *Name, Times));
     return Position;
 }
 

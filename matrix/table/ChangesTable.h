@@ -28,6 +28,6 @@ const QStringList& ChangesColumnNames();
 // overview computes it from the charts' Means, the largest absolute change first (equal ones in
 // the order of investigator, data type, time, analyte and subject). A named investigator or data
 // type that the matrix does not hold raises "Item not found", a time point that an investigator
-// does not have "Unknown Time Point" with the name; a device that refuses bytes raises "Stream
-// Write Error".
+// does not have "Unknown Time Point" with the name and the time points it has; a device that refuses bytes
+// raises "Stream Write Error".
 void WriteChangesTable(const TFeatureMatrix& Matrix, const TChangesQuery& Query, QIODevice& Out);

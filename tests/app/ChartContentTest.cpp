@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "app/study/Palette.h"
 #include "app/window/Legend.h"
+#include "app/window/MenuBar.h"
 #include "app/window/Switch.h"
 #include "chart/HxChart.h"
 #include "chart/axes/HxVertAxes.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
@@ -135,7 +137,7 @@ TEST_F(ChartContentTest, HoverTellsOnlyDrawnPoints)
     w.ShowMatrix(MakeMatrix(NonFinite), {});
     THxChart& chart = *w.GetChart(0, 0);
     chart.OnSerPoint(chart.Series[1], 1);
-    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("4\nCopy r2\nValue 4.00 \u00b1 0.500\nCount 1"));
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("4\nCopy r2\nValue 4.00 \u00b1 0.500 (SD)\nCount 1"));
     chart.OnSerPoint(chart.Series[1], 2);
     EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }, 5000))
         << QToolTip::text().toStdString();
@@ -155,7 +157,7 @@ TEST_F(ChartContentTest, HoverWritesValueAndSpreadAlike)
         w.ShowMatrix(MakeMatrix({{"U", "S", "M", "A", "r", "T", y, sigma}}), {});
         THxChart& chart = *w.GetChart(0, 0);
         chart.OnSerPoint(chart.Series[0], 0);
-        EXPECT_EQ(QToolTip::text(), "T\nCopy r\nValue " + expected + "\nCount 1");
+        EXPECT_EQ(QToolTip::text(), "T\nCopy r\nValue " + expected + " (SD)\nCount 1");
     }
 }
 
@@ -195,3 +197,65 @@ TEST_F(ChartContentTest, CopyValuesPutsTheDrawnPointsOnTheClipboard)
 }
 
 } // namespace
+
+namespace {
+
+// The rows of the clipboard's table after "Copy values" on Chart.
+QStringList CopiedValues(THxChart& Chart)
+{
+    Chart.PopupMenu->actions().back()->trigger();
+    return QGuiApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The kind of error bar chosen in View > Error bars is named wherever the bar is read: the hover
+// text gives the bar drawn and its kind, the legend's title the kind, and "Copy values" names its
+// column as `fmat means` does, with the ends of the bar drawn.
+TEST_F(ChartContentTest, EveryPlaceNamesTheErrorBarsDrawn)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix({{"U", "S", "M", "A", "2", "Day 1", 112, 8, 4}}), {});
+    struct TCase
+    {
+        int Item; // in View > Error bars
+        QString Hover;
+        QString Title;
+        QString Header; // the spread's column
+        double Low, High;
+    };
+    // SEM = 8 / 2; the interval's half width is t(0.975, 3) = 3.18245 times that (R: qt(0.975, 3)).
+    const std::vector<TCase> cases = {
+        {2, "Value 112 \u00b1 12.7 (95 % CI)", "Series \u00b7 bars 95 % CI", "ci95", 99.2702, 124.7298},
+        {1, "Value 112 \u00b1 4.00 (SEM)", "Series \u00b7 bars \u00b1SEM", "sem", 108, 116},
+        {0, "Value 112 \u00b1 8.00 (SD)", "Series \u00b7 bars \u00b1SD", "sigma", 104, 120},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Title.toStdString());
+        w.MenuBar->BarsMenu->actions().at(c.Item)->trigger();
+        THxChart& chart = *w.GetChart(0, 0);
+        chart.OnSerPoint(chart.Series[0], 0);
+        EXPECT_EQ(QToolTip::text(), "Day 1\nCopy 2\n" + c.Hover + "\nCount 4");
+        EXPECT_EQ(w.Legend->Title(), c.Title);
+        const auto* title = w.Legend->findChild<QLabel*>(QStringLiteral("LegendTitleText"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->text() == c.Title || title->toolTip() == c.Title) << title->text().toStdString();
+        const QStringList rows = CopiedValues(chart);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].split(u'\t').at(7), c.Header);
+        const QStringList point = rows[1].split(u'\t');
+        EXPECT_NEAR(point.at(9).toDouble(), c.Low, 1e-3);
+        EXPECT_NEAR(point.at(10).toDouble(), c.High, 1e-3);
+    }
+}
+
+// A bar that cannot be formed (an interval from one reading) is said to be missing.
+TEST_F(ChartContentTest, HoverSaysWhenNoBarIsDrawn)
+{
+    TFeatures w;
+    w.ShowMatrix(MakeMatrix({{"U", "S", "M", "A", "r", "T", 30, 2, 1}}), {});
+    w.SetBars(TErrorBars::CI95);
+    THxChart& chart = *w.GetChart(0, 0);
+    chart.OnSerPoint(chart.Series[0], 0);
+    EXPECT_EQ(QToolTip::text(), "T\nCopy r\nValue 30.0 (no 95 % CI)\nCount 1");
+}

@@ -265,9 +265,9 @@ TEST_F(ChartGridTest, ChartsOfferTheirMenuAndTellTheMeasurementUnderTheMouse)
     // The hover text shows the stored measurement, not its log-scale form.
     ASSERT_TRUE(chart.OnSerPoint);
     chart.OnSerPoint(chart.Series[1], 0);
-    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nCopy r2\nValue 300 \u00b1 9.00\nCount 1"));
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nCopy r2\nValue 300 \u00b1 9.00 (SD)\nCount 1"));
     w.Legend->item(2)->setCheckState(Qt::Checked);
     THxChart& refilled = *w.GetChart(0, 0);
     refilled.OnSerPoint(refilled.Series[refilled.Series.Count() - 1], 0);
-    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nMean\nValue 150 \u00b1 9.00\nCount 4"));
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Day 2\nMean\nValue 150 \u00b1 9.00 (SD)\nCount 4"));
 }

@@ -145,6 +145,8 @@ TEST(CommandLine, OverviewLimit)
         {{"--overview", "o.svg", "f.fmat", "--limit"}, "option --limit needs a value"},
         {{"--limit", "2", "f.fmat"}, "option --limit needs --overview"},
         {{"--export", "d", "--limit", "2", "f.fmat"}, "option --limit needs --overview"},
+        {{"--overview", "x.jpg", "f.fmat"}, "--overview writes a .png, .svg or .pdf file, not \"x.jpg\""},
+        {{"--overview=overview", "f.fmat"}, "--overview writes a .png, .svg or .pdf file, not \"overview\""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Args.join(' ').toStdString());
@@ -156,6 +158,7 @@ TEST(CommandLine, OverviewLimit)
         }
     }
     EXPECT_TRUE(UsageText().contains("--limit X"));
+    EXPECT_EQ(ParseCommandLine({"--overview", "Map.PDF", "f.fmat"}).OverviewFile, "Map.PDF");
 }
 
 // --bars for the window, the export and the report; --time-order for the export and the report.

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QTest>
 #include <algorithm>
@@ -233,6 +234,26 @@ TEST_F(DesktopWindowTest, SettingsComeBackAfterARestartAndNotWithoutTheFile)
     EXPECT_FALSE(fresh.MenuBar->MeanAction->isChecked());
     EXPECT_TRUE(fresh.Recent.Files().isEmpty());
     EXPECT_EQ(fresh.Legend->geometry(), QRect(8, 8, 113, 107));
+}
+
+// The settings are written when they change, not only when the window closes: a viewer that is
+// ended without closing still remembers the study it opened and the choices made.
+TEST_F(DesktopWindowTest, SettingsAreWrittenWhenTheyChange)
+{
+    const QString file = WriteMatrix("study.fmat", Study);
+    TFeatures w({}, Remembering());
+    w.show();
+    const auto written
+        = [](const QString& Key) { return QSettings(UserSettingsFile(), QSettings::IniFormat).value(Key); };
+    Open(w, Dialogs, file);
+    QTRY_COMPARE(written("Recent/Files").toStringList(), QStringList {file});
+    w.SetBars(TErrorBars::CI95);
+    QTRY_COMPARE(written("Charts/Bars").toString(), QStringLiteral("ci95"));
+    w.LogSwitch->setChecked(true);
+    QTRY_COMPARE(written("Charts/Log").toString(), QStringLiteral("true"));
+    w.SizeBar->setValue(320);
+    QTRY_COMPARE(written("Charts/Size").toInt(), 320);
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(DesktopWindowTest, ADamagedSettingsFileIsIgnoredWithOneLogLine)

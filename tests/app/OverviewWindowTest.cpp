@@ -11,12 +11,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -184,4 +186,113 @@ TEST_F(OverviewWindowTest, GroupsOpenedInTheWindowOrderTheColumns)
     Panel.GroupBox->setChecked(false);
     EXPECT_FALSE(View().Map().Settings.ByGroup);
     EXPECT_EQ(View().Map().ColTree->Merges.size(), 19u);
+}
+
+// Enter in the Limit box takes the limit typed, as leaving the box does, and opens no chart.
+TEST_F(OverviewWindowTest, LimitAppliesOnEnter)
+{
+    TOverviewPanel& Panel = *Window.Overview;
+    // Active, the window's own Enter shortcut is live and would take the key first.
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    Panel.LimitBox->setFocus();
+    Panel.LimitBox->selectAll();
+    QTest::keyClicks(Panel.LimitBox, "2.5");
+    EXPECT_NE(View().Map().Limit, 2.5);
+    QTest::keyClick(Panel.LimitBox, Qt::Key_Return);
+    EXPECT_EQ(Panel.LimitBox->value(), 2.5);
+    EXPECT_EQ(View().Map().Limit, 2.5);
+    EXPECT_TRUE(Window.ChartWindows->Windows().isEmpty());
+    EXPECT_TRUE(Panel.isVisible());
+}
+
+// With one analyte the subjects are not clustered (a correlation of one value means nothing): they
+// keep their order by name, and the bar says so.
+TEST_F(OverviewWindowTest, OneAnalyteKeepsTheSubjectsByName)
+{
+    TOverviewPanel& Panel = *Window.Overview;
+    Panel.ClusterBox->setChecked(true);
+    ASSERT_TRUE(View().Map().ColTree.has_value());
+    EXPECT_FALSE(Panel.NoteLabel->isVisible());
+    Window.AnalyteFilter->setText("\"A3\"");
+    ASSERT_TRUE(Panel.isVisible());
+    ASSERT_EQ(View().Map().DrawnRows(), 1);
+    EXPECT_FALSE(View().Map().ColTree.has_value());
+    for (int Col = 0; Col < View().Map().DrawnCols(); ++Col)
+        EXPECT_EQ(View().Map().ColName(Col), QStringLiteral("S%1").arg(Col + 1));
+    EXPECT_TRUE(Panel.NoteLabel->isVisible());
+    EXPECT_TRUE(Panel.NoteLabel->text().contains("not clustered")) << Panel.NoteLabel->text().toStdString();
+}
+
+// Before any study the overview's switch, its menu item and its Save wait, as Export does.
+TEST(OverviewStateTest, TheOverviewWaitsForAStudy)
+{
+    TFeatures Window;
+    EXPECT_FALSE(Window.OverviewBtn->isEnabled());
+    EXPECT_FALSE(Window.MenuBar->OverviewAction->isEnabled());
+    EXPECT_FALSE(Window.Overview->SaveBtn->isEnabled());
+    Window.ShowMatrix(MakeMatrix(Study()), {});
+    EXPECT_TRUE(Window.OverviewBtn->isEnabled());
+    EXPECT_TRUE(Window.MenuBar->OverviewAction->isEnabled());
+    EXPECT_TRUE(Window.Overview->SaveBtn->isEnabled());
+}
+
+// A map of a hundred analytes keeps names that can be read: its cells never shrink below twelve
+// pixels (names of ten), grow with the window and with Ctrl+wheel; Ctrl+F marks a name's row.
+TEST(OverviewStateTest, LargeMapsKeepReadableNamesAndFindMarksARow)
+{
+    TScriptedDialogs Dialogs;
+    TDialogServiceScope Scope {Dialogs};
+    std::vector<TMeasure> Points;
+    for (int A = 1; A <= 100; ++A)
+        for (int S = 1; S <= 30; ++S)
+            for (const QString Time : {"Day 0", "Day 7"})
+                Points.push_back({"U", QStringLiteral("S%1").arg(S), "M", QStringLiteral("A%1").arg(A), "1",
+                    Time, float(A + S) * (Time == "Day 0" ? 1 : 2)});
+    TFeatures Window;
+    Window.resize(900, 600);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    Window.ShowMatrix(MakeMatrix(Points), {});
+    Window.ShowOverview(true);
+    TOverviewView& View = *Window.Overview->View;
+    const double Small = View.Layout().Cell;
+    EXPECT_GE(Small, 12);
+    EXPECT_GE(View.Layout().NameFont.pixelSize(), 10);
+
+    // Filtered to a few rows, the map grows to fill the window, and with it.
+    Window.AnalyteFilter->setText("A1-A8");
+    const double Filled = View.Layout().Cell;
+    EXPECT_GT(Filled, Small);
+    Window.resize(1200, 900);
+    QTRY_VERIFY(View.Layout().Cell > Filled);
+    Window.AnalyteFilter->clear();
+
+    const double Before = View.Layout().Cell;
+    QWheelEvent Wheel(QPointF(50, 50), View.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&View, &Wheel);
+    EXPECT_GT(View.Layout().Cell, Before);
+    EXPECT_GE(View.Layout().NameFont.pixelSize(), 10);
+
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    QTest::keyClick(&Window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Window.Overview->FindBox);
+    QTest::keyClicks(Window.Overview->FindBox, "a77");
+    ASSERT_GE(View.FoundRow(), 0);
+    EXPECT_EQ(View.Map().RowName(View.FoundRow()), "A77");
+    EXPECT_EQ(View.FoundCol(), -1);
+    // The row is scrolled into view and framed in the highlight colour.
+    const QRectF Band = View.RowBand(View.FoundRow());
+    const QPoint Edge = Band.topLeft().toPoint() + QPoint(int(View.Layout().RowNames.width()) / 2, 0);
+    QScrollArea* Scroll = Window.Overview->ScrollBox;
+    EXPECT_TRUE(QRect(Scroll->horizontalScrollBar()->value(), Scroll->verticalScrollBar()->value(),
+        Scroll->viewport()->width(), Scroll->viewport()->height())
+                    .contains(Edge));
+    const QImage Shot = View.grab(QRect(Edge - QPoint(2, 2), QSize(5, 5))).toImage();
+    bool Framed = false;
+    for (int Y = 0; Y < Shot.height(); ++Y)
+        Framed = Framed || Shot.pixelColor(2, Y) == View.palette().color(QPalette::Highlight);
+    EXPECT_TRUE(Framed);
 }

@@ -2,11 +2,13 @@
 #include "app/output/ExportProgress.h"
 #include "app/output/ReportLayout.h"
 #include "app/window/Legend.h"
+#include "app/window/StatusMessages.h"
 #include "app/window/Switch.h"
 #include "chart/HxChart.h"
 #include "tests/VectorConsumers.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -222,6 +224,84 @@ TEST_F(ReportTest, CancellingOrFailingWritesNothing)
     EXPECT_THROW(w.WriteReport(Path("no/such/report.pdf")), std::runtime_error);
     EXPECT_TRUE(w.WriteReport(out));
     EXPECT_EQ(PdfInfo(out).ExitCode, 0);
+}
+
+// A study of one analyte runs its subjects on over lines of charts, each line under its own
+// names, instead of one line a page: 50 subjects at 256 pixels on 3 pages, not 10.
+TEST(ReportLayoutTest, OneAnalyteFillsThePagesWithLines)
+{
+    for (const bool groups : {false, true}) {
+        SCOPED_TRACE(groups);
+        const TReportLayout layout(1, 50, 256, false, groups);
+        ASSERT_TRUE(layout.Wrapped());
+        EXPECT_EQ(layout.ColsPerPage(), 5);
+        EXPECT_GE(layout.RowsPerPage(), 3);
+        EXPECT_EQ(layout.ChartPageCount(), (50 + layout.SubsPerPage() - 1) / layout.SubsPerPage());
+        EXPECT_LE(layout.ChartPageCount(), 4);
+        EXPECT_GE(layout.Scale(), 0.55);
+        std::vector<int> seen(50);
+        for (int i = 0; i < layout.ChartPageCount(); ++i) {
+            const TReportPage page = layout.Page(i);
+            EXPECT_EQ(page.RowCount, 1);
+            for (int col = 0; col < page.ColCount; ++col)
+                ++seen[static_cast<std::size_t>(page.FirstCol + col)];
+        }
+        EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+        // Each line's names lie below the line above, and every cell on the page above the footer.
+        const int perPage = layout.SubsPerPage();
+        for (int k = 0; k < perPage; ++k) {
+            const QRectF cell = layout.CellRect(0, k);
+            EXPECT_LE(cell.bottom(), layout.FooterRect().top() + 0.01) << k;
+            EXPECT_LE(cell.right(), 842 * 96 / 72.0 - 28 + 0.01) << k;
+            if (k >= layout.ColsPerPage()) {
+                const QRectF above = layout.CellRect(0, k - layout.ColsPerPage());
+                const QRectF names = groups ? layout.GroupNameRect(k, k) : layout.ColumnNameRect(k);
+                EXPECT_GE(names.top(), above.bottom()) << k;
+            }
+            EXPECT_LE(layout.ColumnNameRect(k).bottom(), cell.top() + 0.01);
+            EXPECT_LE(layout.RowNameRect(k / layout.ColsPerPage()).right(), cell.left());
+        }
+    }
+    // More analytes, or a single line, keep the grid as it was.
+    EXPECT_FALSE(TReportLayout(2, 50, 256).Wrapped());
+    EXPECT_FALSE(TReportLayout(1, 5, 256).Wrapped());
+}
+
+// The status bar's count of pages is the file's, the chart pages name each group over its columns
+// as the window's band does, and one analyte's subjects fill a page with lines of charts.
+TEST_F(ReportTest, GroupsHeadTheirColumnsAndTheStatusCountsThePages)
+{
+    std::vector<TMeasure> points;
+    for (int s = 1; s <= 12; ++s)
+        for (const QString time : {"Day 0", "Day 7"})
+            points.push_back({"U", QStringLiteral("S%1").arg(s), "M", "weight", "1", time, float(s)});
+    const QString study = WriteMatrix("one.fmat", points);
+    const QString table = Path("groups.tsv");
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("subject\tgroup\n");
+    for (int s = 1; s <= 12; ++s)
+        file.write(QStringLiteral("S%1\t%2\n").arg(s).arg(s <= 4 ? "diet A" : "diet B").toUtf8());
+    file.close();
+    TFeatures w;
+    Open(w, Dialogs, study);
+    w.ApplyGroups(table);
+    const QString out = Path("one.pdf");
+    Dialogs.SaveFileAnswers.push_back(out);
+    w.ReportClick();
+    const TProcessResult info = PdfInfo(out);
+    ASSERT_EQ(info.ExitCode, 0) << info.Err.toStdString();
+    const QString pages = PdfInfoField(info, "Pages");
+    EXPECT_TRUE(w.Status->Text().contains(QStringLiteral("(%1 pages)").arg(pages)))
+        << w.Status->Text().toStdString() << " against " << pages.toStdString();
+    // Contents, overview and one page holding all twelve charts in lines of five.
+    EXPECT_EQ(pages, "3");
+    const QString charts = TextOf(out).split(u'\f').value(2);
+    for (int s = 1; s <= 12; ++s)
+        EXPECT_EQ(Occurrences(charts, QStringLiteral("S%1").arg(s)), 1) << s;
+    // Diet A's four subjects share the first line with diet B's first; diet B's run on over three.
+    EXPECT_EQ(Occurrences(charts, "diet A"), 1) << charts.toStdString();
+    EXPECT_EQ(Occurrences(charts, "diet B"), 3) << charts.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "chart/ChartLabels.h"
 #include "chart/HxChart.h"
+#include "chart/axes/HxHorAxes.h"
 #include "chart/axes/HxVertAxes.h"
 #include "chart/series/HxErrorSeries.h"
 #include "platform/Bitmap.h"
@@ -203,4 +204,123 @@ TEST_F(ChartLabelsTest, OnlyCaptionedVisibleSeriesAreListed)
         s->Caption.clear();
     chart.Draw();
     EXPECT_TRUE(chart.LegendRect().IsEmpty());
+}
+
+namespace {
+
+// One copy and its mean over the time points Times, with values that make lines cross every
+// corner of the plot.
+void FillCrossing(THxChart& Chart, const QStringList& Times)
+{
+    for (int c = 0; c < 3; ++c) {
+        auto* s = new THxErrorSeries(&Chart);
+        s->SetColor(CopyColours[static_cast<std::size_t>(c)]);
+        s->PointSize = 6;
+        s->Caption = c == 2 ? QStringLiteral("Mean") : QStringLiteral("Copy %1").arg(c + 1);
+        for (int t = 0; t < Times.size(); ++t)
+            s->AddLYE(Times[t], c == 2 ? 5.0f : ((t + c) % 2 == 0 ? 9.0f : 1.0f), 0.5f, false);
+    }
+}
+
+bool Dark(TAlphaColor c)
+{
+    return qGray(static_cast<QRgb>(c)) < 128;
+}
+
+// The rows of the lowest labelled value tick's text that hold ink, left of the panel and right of
+// the axis title: (first, last).
+std::pair<int, int> LowestLabelInk(const THxChart& Chart, float TextHeight)
+{
+    float y = -1;
+    for (const THxLabel& l : Chart.YAxes->labels)
+        if (l.ShowText)
+            y = std::max(y, Chart.YValueToScreen(l.value));
+    const int tick = static_cast<int>(std::round(y));
+    const int left = static_cast<int>(std::ceil(2.5f * TextHeight)) + 1;
+    const int right = static_cast<int>(Chart.PanelRect().Left) - Chart.MarkSize - 1;
+    const int reach = static_cast<int>(TextHeight);
+    int first = -1, last = -1;
+    for (int row = std::max(0, tick - reach); row <= std::min(Chart.Buffer->Height() - 1, tick + reach);
+         ++row)
+        for (int x = left; x < right; ++x)
+            if (Dark(Chart.Buffer->Pixel(x, row))) {
+                if (first < 0)
+                    first = row;
+                last = row;
+                break;
+            }
+    return {first - tick, last - tick};
+}
+
+} // namespace
+
+// The lowest value label of a labelled picture stands whole on its tick: as much of its text
+// below the tick as above, at every size, on linear and log axes.
+TEST_F(ChartLabelsTest, TheLowestValueLabelKeepsItsLowerHalf)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<float> Values;
+        bool Log;
+    };
+    const std::vector<TCase> cases = {
+        {"millions on a log axis", {6.0f, 6.5f, 7.2f, 6.1f}, true},
+        {"hundreds", {200, 450, 900, 260}, false},
+        {"tens", {10, 35, 80, 12}, false},
+    };
+    chart.SetShowLabels(true);
+    for (const TCase& c : cases)
+        for (const int size : {256, 512, 1024})
+            // Scaled to the data, and with the range starting at the lowest value, a tick, so that
+            // the label stands on the panel's bottom edge.
+            for (const bool fromLowest : {false, true}) {
+                SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(size)
+                    + (fromLowest ? " from the lowest" : ""));
+                chart.SeriesClear();
+                FillCopies(chart, {c.Values});
+                chart.YAxes->SetLog(c.Log);
+                chart.YMinMan = fromLowest;
+                chart.MinYMan = c.Values.front();
+                chart.SetSize(size, size);
+                chart.Draw();
+                const float textHeight
+                    = 14 * LabelTextScale(static_cast<float>(size), static_cast<float>(size));
+                const auto [above, below] = LowestLabelInk(chart, textHeight);
+                ASSERT_LT(above, 0) << "no ink above the tick";
+                EXPECT_GE(below - above, static_cast<int>(0.5f * textHeight)) << above << ".." << below;
+                EXPECT_GE(below, -above - 3) << above << ".." << below;
+            }
+}
+
+// A 256-pixel picture whose plot has no free corner keeps every time point named: the legend goes
+// above the plot rather than beside it, clear of every marker and bar.
+TEST_F(ChartLabelsTest, EveryTimePointStaysNamedAt256)
+{
+    const QStringList times = {"Baseline", "Day 1", "Day 3", "Day 7", "Day 14", "Day 28", "Day 56", "Day 84"};
+    FillCrossing(chart, times);
+    chart.SetShowLabels(true);
+    for (const int size : {256, 512}) {
+        SCOPED_TRACE(size);
+        chart.SetSize(size, size);
+        chart.Draw();
+        const TRectF legend = chart.LegendRect();
+        const TRectF panel = chart.PanelRect();
+        ASSERT_FALSE(legend.IsEmpty());
+        EXPECT_FALSE(Overlap(legend, panel));
+        EXPECT_LE(legend.Right, static_cast<float>(size));
+        for (const TRectF& box : MarkerBoxes())
+            EXPECT_FALSE(Overlap(box, legend));
+        ASSERT_EQ(chart.XAxes->labels.size(), static_cast<std::size_t>(times.size()));
+        for (const THxLabel& l : chart.XAxes->labels) {
+            EXPECT_TRUE(l.ShowText) << l.Text.toStdString();
+            // Its name's ink lies below its tick.
+            const int x = static_cast<int>(std::round(chart.XValueToScreen(l.value)));
+            int ink = 0;
+            for (int y = static_cast<int>(panel.Bottom) + chart.MarkSize + 1; y < size; ++y)
+                for (int dx = -3; dx <= 3; ++dx)
+                    ink += Dark(chart.Buffer->Pixel(x + dx, y));
+            EXPECT_GT(ink, 5) << l.Text.toStdString();
+        }
+    }
 }

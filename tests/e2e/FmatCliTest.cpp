@@ -186,10 +186,6 @@ TEST_F(FmatCli, ChangesListTheLargestFirst)
             EXPECT_TRUE(Means.Out.contains(Drawn)) << Drawn.constData();
         }
     }
-    Result = Run({"changes", Demo, "--time", "Day 9"});
-    EXPECT_EQ(Result.ExitCode, 1);
-    EXPECT_EQ(Result.Err.toStdString(),
-        QString("fmat: %1: Unknown Time Point \"Day 9\"\n").arg(Demo).toStdString());
     EXPECT_EQ(Run({"changes", Demo, "--top", "many"}).ExitCode, 2);
 }
 
@@ -372,10 +368,44 @@ TEST_F(FmatCli, UsageErrorsExitWithTwo)
         EXPECT_TRUE(Result.Err.startsWith("fmat: ")) << Result.Err.constData();
         EXPECT_TRUE(Result.Err.contains("usage: fmat info FILE")) << Result.Err.constData();
     }
-    const TProcessResult Help = Run({"--help"});
-    EXPECT_EQ(Help.ExitCode, 0);
-    EXPECT_TRUE(Help.Out.startsWith("usage: fmat"));
-    EXPECT_TRUE(Help.Out.contains("fmat means FILE")) << Help.Out.constData();
+}
+
+// A name the study lacks is answered with one line naming the study's names, without the usage;
+// --help after any command prints the usage and succeeds.
+TEST_F(FmatCli, NamesTheStudysNamesAndHelpsAfterACommand)
+{
+    const QString DemoTimes = "Baseline, Day 1, Day 3, Day 7, Day 14, Day 28";
+    struct TCase
+    {
+        QStringList Args;
+        int ExitCode;
+        QString Err;
+    };
+    const std::vector<TCase> Cases = {
+        {{"means", Demo, "--time-order", "Day 99,Baseline"}, 2,
+            "fmat: --time-order: unknown time point \"Day 99\" (the study has: " + DemoTimes + ")\n"},
+        {{"changes", Demo, "--time", "Day 99"}, 1,
+            "fmat: " + Demo + ": Unknown Time Point \"Day 99\" (the study has: " + DemoTimes + ")\n"},
+        {{"changes", Demo, "--baseline", "day 0"}, 1,
+            "fmat: " + Demo + ": Unknown Time Point \"day 0\" (the study has: " + DemoTimes + ")\n"},
+        {{"means", Demo, "--investigator", "Nobody"}, 1,
+            "fmat: " + Demo + ": Unknown User \"Nobody\" (the study has: Alvarez, Brandt, Chen)\n"},
+    };
+    for (const TCase& Case : Cases) {
+        const TProcessResult Result = Run(Case.Args);
+        EXPECT_EQ(Result.ExitCode, Case.ExitCode) << Case.Args.join(' ').toStdString();
+        EXPECT_EQ(Result.Err.toStdString(), Case.Err.toStdString());
+        EXPECT_TRUE(Result.Out.isEmpty()) << Result.Out.constData();
+    }
+    for (const QStringList& Args : std::vector<QStringList> {{"--help"}, {"generate", "--help"},
+             {"generate", "-o", "x.fmat", "-h"}, {"means", Demo, "--help"}}) {
+        const TProcessResult Help = Run(Args);
+        EXPECT_EQ(Help.ExitCode, 0) << Args.join(' ').toStdString();
+        EXPECT_TRUE(Help.Out.startsWith("usage: fmat")) << Help.Out.constData();
+        EXPECT_TRUE(Help.Out.contains("fmat generate -o OUTPUT.fmat")) << Help.Out.constData();
+        EXPECT_TRUE(Help.Err.isEmpty()) << Help.Err.constData();
+    }
+    EXPECT_FALSE(QFile::exists("x.fmat"));
 }
 
 TEST_F(FmatCli, GenerateIsDeterministicForASeed)

@@ -81,3 +81,14 @@ TEST(OverviewE2E, UnknownTimePointIsReported)
     EXPECT_TRUE(Run.Err.contains("Day 28")) << Run.Err.toStdString();
     EXPECT_FALSE(QFile::exists(Png));
 }
+
+// The picture's format follows its name: a name of another kind is refused before anything runs.
+TEST(OverviewE2E, ANameOfAnotherFormatIsRefused)
+{
+    QTemporaryDir Out;
+    const QString Jpeg = Out.filePath("x.jpg");
+    const TProcessResult Run = RunProcess(Viewer, {"--overview", Jpeg, Demo}, HeadlessEnvironment());
+    EXPECT_EQ(Run.ExitCode, 2);
+    EXPECT_TRUE(Run.Err.contains(".png, .svg or .pdf")) << Run.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Jpeg));
+}
