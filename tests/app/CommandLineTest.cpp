@@ -182,7 +182,7 @@ TEST(CommandLine, TimeAxis)
     EXPECT_EQ(
         ParseCommandLine({"--report", "r.pdf", "--time-axis", "scale", "f"}).TimeAxis, TTimeAxis::Scale);
     EXPECT_EQ(ParseCommandLine({"--summary", "out", "--time-axis", "scale", "f"}).TimeAxis, TTimeAxis::Scale);
-    for (const QString& bad : {"Scale", "time", ""}) {
+    for (const QString& bad : QStringList {"Scale", "time", ""}) {
         try {
             ParseCommandLine({"--export", "d", "--time-axis", bad, "f"});
             ADD_FAILURE() << bad.toStdString();
