@@ -76,10 +76,11 @@ void TFeatures::GoToChart(int Row, int Col)
     const int ShownCol = PositionIn(Shown().Cols(), Col);
     if (ShownRow < 0 || ShownCol < 0)
         return;
-    FrameChart(ShownRow, ShownCol);
-    // The grid's own focus frame marks the chart, as if it had been walked to with the keys.
+    // The grid's own focus frame marks the chart, as if it had been walked to with the keys; the
+    // frame's own scroll comes first so that the chart ends where a fresh window has the first.
     Grid->SetCurrent(ShownRow, ShownCol);
     Grid->setFocus(Qt::OtherFocusReason);
+    FrameChart(ShownRow, ShownCol);
 }
 
 void TFeatures::ChooseCharts(const QStringList& AnalyteNames, const QStringList& SubNames)

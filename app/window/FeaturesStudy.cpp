@@ -199,7 +199,8 @@ void TFeatures::ShowStudyState()
     ExportBtn->setEnabled(charts);
     MenuBar->ExportAction->setEnabled(charts);
     ReportAction->setEnabled(charts);
-    MenuBar->ChartMenu->setEnabled(charts);
+    // The Chart menu acts on the grid's current chart, which the summary and the volcano hide.
+    MenuBar->ChartMenu->setEnabled(charts && !SummaryShown() && !VolcanoShown());
     // The overview waits for a study, as Export does.
     if (!charts)
         ShowOverview(false);

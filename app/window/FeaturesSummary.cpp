@@ -82,7 +82,7 @@ void TFeatures::ShowSummary(bool On)
     Summary->setVisible(On);
     UpdateBand();
     // The Chart menu acts on the grid's current chart, which the summary hides.
-    MenuBar->ChartMenu->setEnabled(!On && fStudy.HasNames());
+    MenuBar->ChartMenu->setEnabled(!On && !VolcanoShown() && fStudy.HasNames());
 }
 
 // The summary needs groups; without a table its switches say so instead of doing nothing.

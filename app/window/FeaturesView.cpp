@@ -70,9 +70,9 @@ void TFeatures::ShowChart(int Row, int Col)
 // one, at the grid's place beside the legend, or as near to it as the scroll goes.
 void TFeatures::FrameChart(int Row, int Col)
 {
-    const int cell = Grid->ChartSize() + 2 * TChartGrid::CellMargin;
-    ScrollBox->horizontalScrollBar()->setValue(Col * cell);
-    ScrollBox->verticalScrollBar()->setValue(Row * cell);
+    const QPoint offset = Grid->ChartGeometry(Row, Col).topLeft() - Grid->ChartGeometry(0, 0).topLeft();
+    ScrollBox->horizontalScrollBar()->setValue(offset.x());
+    ScrollBox->verticalScrollBar()->setValue(offset.y());
 }
 
 // A new study or a new filter result starts at its first chart, as a fresh window does.

@@ -61,7 +61,7 @@ void TFeatures::ShowVolcano(bool On)
     Volcano->setVisible(On);
     UpdateBand();
     // The Chart menu acts on the grid's current chart, which the volcano hides.
-    MenuBar->ChartMenu->setEnabled(!On && fStudy.HasNames());
+    MenuBar->ChartMenu->setEnabled(!On && !SummaryShown() && fStudy.HasNames());
 }
 
 void TFeatures::ShowAnalyteCharts(const QString& Analyte)

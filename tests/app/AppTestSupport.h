@@ -76,12 +76,13 @@ protected:
         Window.ExportBtnClick();
     }
 
-    // Every file below Dir, relative to it, sorted; an empty folder shows as "name/".
+    // Every file below Dir, hidden ones too, relative to it, sorted; an empty folder shows as "name/".
     static QStringList Tree(const QString& Dir)
     {
         QStringList files;
         QDir root(Dir);
-        for (const QFileInfo& info : root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& info :
+            root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
             if (info.isDir()) {
                 const QStringList children = Tree(info.filePath());
                 if (children.isEmpty())

@@ -344,9 +344,9 @@ TEST_F(DesktopWindowTest, TheStatusBarSaysWhatExportAndReportDid)
             .arg(written)
             .arg(QDir::toNativeSeparators(Path("part"))));
 
-    // The contents page and one page of charts.
+    // The contents page, the overview, what changed and one page of charts.
     ASSERT_TRUE(w.WriteReport(Path("r.pdf")));
-    EXPECT_EQ(w.Status->Text(), "Report saved: " + QDir::toNativeSeparators(Path("r.pdf")) + " (2 pages)");
+    EXPECT_EQ(w.Status->Text(), "Report saved: " + QDir::toNativeSeparators(Path("r.pdf")) + " (4 pages)");
     EXPECT_TRUE(w.Status->OpenFolderButton()->isHidden());
 }
 

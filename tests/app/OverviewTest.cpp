@@ -367,10 +367,10 @@ TEST(OverviewPictureTest, GroupStripAndOrderByGroup)
     EXPECT_TRUE(Svg.Texts.contains("Low") && Svg.Texts.contains("High"));
     TOverviewView View(nullptr);
     View.SetMap(Map);
-    EXPECT_EQ(
-        View.TipAt(QPoint(int(Layout.CellRect(0, 5).center().x()), int(Layout.GroupStrip.center().y()))),
+    const TOverviewLayout& Shown = View.Layout();
+    EXPECT_EQ(View.TipAt(QPoint(int(Shown.CellRect(0, 5).center().x()), int(Shown.GroupStrip.center().y()))),
         "Group High");
-    EXPECT_EQ(View.TipAt(Layout.LegendName(0).center().toPoint()), "Group Low");
+    EXPECT_EQ(View.TipAt(Shown.LegendName(0).center().toPoint()), "Group Low");
 
     Settings.Cluster = true;
     Map = MakeOverviewMap(Study, Settings);

@@ -294,9 +294,9 @@ TEST_F(ReportTest, GroupsHeadTheirColumnsAndTheStatusCountsThePages)
     const QString pages = PdfInfoField(info, "Pages");
     EXPECT_TRUE(w.Status->Text().contains(QStringLiteral("(%1 pages)").arg(pages)))
         << w.Status->Text().toStdString() << " against " << pages.toStdString();
-    // Contents, overview and one page holding all twelve charts in lines of five.
-    EXPECT_EQ(pages, "3");
-    const QString charts = TextOf(out).split(u'\f').value(2);
+    // Contents, overview, what changed and one page holding all twelve charts in lines of five.
+    EXPECT_EQ(pages, "4");
+    const QString charts = TextOf(out).split(u'\f').value(3);
     for (int s = 1; s <= 12; ++s)
         EXPECT_EQ(Occurrences(charts, QStringLiteral("S%1").arg(s)), 1) << s;
     // Diet A's four subjects share the first line with diet B's first; diet B's run on over three.

@@ -93,6 +93,8 @@ TEST_F(TimeScaleTest, ChartsHoldTheirOwnPointsAtTheirTimes)
     study.SetTimeAxis(TTimeAxis::Scale);
     const std::shared_ptr<TGridFill> fill = study.Fill();
     THxChart chart;
+    // The grid gives each chart its menu; the fill adds "Copy values" to it.
+    chart.PopupMenu = new QMenu(&chart);
     fill->FillAt(chart, 0, 1);
     EXPECT_FALSE(chart.Categorical());
     ASSERT_EQ(chart.Series.Count(), 2);
